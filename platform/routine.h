@@ -1,0 +1,158 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component. A routine runs synchronously up to its
+// first wait when started, then resumes once per frame when its wait is over. It ends when its
+// component is disabled or destroyed. Write routines as member functions (never as lambdas with
+// captures: the captures would die before the routine does).
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace qv {
+
+class Routine;
+
+namespace detail {
+
+enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Until };
+
+struct RoutinePromise {
+  WaitKind wait = WaitKind::None;
+  double until = 0;                 // target time for the second waits
+  std::function<bool()> condition;  // for Until
+  std::uint64_t frameQueued = 0;    // frame in which the wait began
+  RoutinePromise* child = nullptr;  // innermost awaited sub-routine
+  std::coroutine_handle<> parent;   // routine awaiting this one
+  std::exception_ptr error;
+
+  Routine get_return_object();
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept;
+    void await_resume() noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void return_void() {}
+  void unhandled_exception() { error = std::current_exception(); }
+};
+
+}  // namespace detail
+
+// Move-only owner of a coroutine frame.
+class Routine {
+ public:
+  using promise_type = detail::RoutinePromise;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Reset(); }
+
+  bool Valid() const { return static_cast<bool>(handle_); }
+  bool Done() const { return !handle_ || handle_.done(); }
+  Handle handle() const { return handle_; }
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+
+  // Awaiting a routine runs it to completion inside the awaiting one.
+  bool await_ready() const noexcept { return Done(); }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+    handle_.promise().parent = parent;
+    parent.promise().child = &handle_.promise();
+    return handle_;
+  }
+  void await_resume() {
+    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+  }
+
+ private:
+  Handle handle_;
+};
+
+inline Routine detail::RoutinePromise::get_return_object() {
+  return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
+}
+
+inline std::coroutine_handle<> detail::RoutinePromise::FinalAwaiter::await_suspend(
+    std::coroutine_handle<RoutinePromise> h) noexcept {
+  auto parent = h.promise().parent;
+  if (parent) {
+    auto p = std::coroutine_handle<RoutinePromise>::from_address(parent.address());
+    p.promise().child = nullptr;
+    return parent;
+  }
+  return std::noop_coroutine();
+}
+
+namespace detail {
+// Filled in by the engine: current clocks and frame number for the waits.
+double NowGameTime();
+double NowRealTime();
+std::uint64_t NowFrame();
+
+struct WaitBase {
+  bool await_ready() const noexcept { return false; }
+  void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Resumes in the next frame.
+struct NextFrame : detail::WaitBase {
+  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::Frame;
+    p.frameQueued = detail::NowFrame();
+  }
+};
+
+// Resumes on the first frame at which `seconds` of scaled game time have passed.
+struct WaitForSeconds : detail::WaitBase {
+  double seconds;
+  explicit WaitForSeconds(double s) : seconds(s) {}
+  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::GameSeconds;
+    p.until = detail::NowGameTime() + seconds;
+    p.frameQueued = detail::NowFrame();
+  }
+};
+
+// As WaitForSeconds, in real time: unaffected by the time scale.
+struct WaitForSecondsRealtime : detail::WaitBase {
+  double seconds;
+  explicit WaitForSecondsRealtime(double s) : seconds(s) {}
+  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) const {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::RealSeconds;
+    p.until = detail::NowRealTime() + seconds;
+    p.frameQueued = detail::NowFrame();
+  }
+};
+
+// Resumes on the first later frame at which the condition holds (checked once per frame).
+struct WaitUntil : detail::WaitBase {
+  std::function<bool()> condition;
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::Until;
+    p.condition = std::move(condition);
+    p.frameQueued = detail::NowFrame();
+  }
+};
+
+}  // namespace qv
