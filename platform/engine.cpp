@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/main_thread.h"
+#include "platform/tween.h"
 
 namespace qv {
 namespace {
@@ -370,6 +371,8 @@ Engine::Engine() : previous_(g_engine) {
 Engine::~Engine() {
   Engine* outer = previous_;
   g_engine = this;
+  // Tweens hold callbacks into the objects about to go.
+  Tweens().KillAll();
   // Tear everything down with the callbacks a destruction would give.
   for (auto& go : objects_)
     if (go->IsAlive() && !go->transform().parent()) DestroyNow(go.get());

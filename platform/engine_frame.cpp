@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "platform/main_thread.h"
+#include "platform/tween.h"
 
 namespace qv {
 
@@ -70,6 +71,7 @@ void Engine::Step(double dt) {
       }
     }
   }
+  Tweens().Update(deltaTime_, unscaledDeltaTime_);
   RunHooks(FramePhase::PostRoutines);
 
   ProcessPendingDestroys();

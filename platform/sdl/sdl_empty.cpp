@@ -1,1 +1,0 @@
-// SDL back-ends live here.
