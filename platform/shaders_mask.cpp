@@ -1,0 +1,257 @@
+// The UV-space mask shader: rasterises a layer mesh at its texture coordinates into the
+// layer's mask and, for every covered texel, samples the screen-space brush target where
+// the layer's MVP matrix puts that texel; the mask keeps the maximum.
+//
+// The work is bounded by the brush target's dirty rectangle: triangles whose screen image
+// misses it are skipped, and in each texel row only the texels whose bilinear footprint
+// reaches into it are visited. Texel-to-screen positions are stepped in 16.16 fixed point
+// from a per-row origin, so a texel's sample does not depend on where a span starts and the
+// result equals the full pass bit for bit ("_FullPass" > 0 runs that full pass).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace qv {
+namespace {
+
+const int kMainTex = Shader::PropertyToID("_MainTex");
+const int kMVPMatrix = Shader::PropertyToID("_MVPMatrix");
+const int kFullPass = Shader::PropertyToID("_FullPass");
+
+constexpr int64_t kOne = 65536;
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  if ((a % b != 0) && (a < 0)) --q;
+  return q;
+}
+inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+  return -FloorDiv(-a, b);
+}
+
+// X range [lo, hi] (inclusive) where lo <= r + X*s < hi.
+inline void SolveRange(int64_t r, int64_t s, int64_t lo, int64_t hi, int64_t& xlo, int64_t& xhi) {
+  if (s == 0) {
+    if (r >= lo && r < hi) return;  // unconstrained
+    xlo = 1, xhi = 0;
+    return;
+  }
+  if (s > 0) {
+    xlo = std::max(xlo, CeilDiv(lo - r, s));
+    xhi = std::min(xhi, FloorDiv(hi - 1 - r, s));
+  } else {
+    const int64_t a = -s;
+    xlo = std::max(xlo, CeilDiv(r - hi + 1, a));
+    xhi = std::min(xhi, FloorDiv(r - lo, a));
+  }
+}
+
+struct Vtx2 {
+  double x, y;
+};
+
+// Half-plane clip (keep f(p) >= 0) of a small convex polygon.
+template <class F>
+int ClipPoly(const Vtx2* in, int n, Vtx2* out, F f) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vtx2& a = in[i];
+    const Vtx2& b = in[(i + 1) % n];
+    const double fa = f(a), fb = f(b);
+    if (fa >= 0) out[m++] = a;
+    if ((fa >= 0) != (fb >= 0)) {
+      const double t = fa / (fa - fb);
+      out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
+  }
+  return m;
+}
+
+struct BrushView {
+  const uint8_t* px;
+  int w, h, bpp, stride;
+};
+
+inline int Tap(const BrushView& b, int64_t x, int64_t y) {
+  if (x < 0 || y < 0 || x >= b.w || y >= b.h) return 0;
+  return b.px[y * b.stride + x * b.bpp];
+}
+
+class UVSpaceMaskShader : public Shader {
+ public:
+  UVSpaceMaskShader() : Shader(shader_names::kUVSpaceMask) {}
+
+  void Draw(const DrawCall& c) const override {
+    RenderTexture& dst = *c.target;
+    if (dst.format() != TextureFormat::R8) {
+      static bool warned = false;
+      if (!warned) log::Warning("UV-space mask shader: target '{}' is not single-channel, nothing drawn", dst.name);
+      warned = true;
+      return;
+    }
+    const TexturePtr brushTex = c.Texture(kMainTex);
+    if (!brushTex || !brushTex->IsCreated() || brushTex->width() == 0 || !dst.IsCreated() || dst.width() == 0) return;
+    const bool full = c.Float(kFullPass, 0.0f) > 0.0f;
+    const Texture& brush = *brushTex;
+    const IntRect dirty = full ? IntRect{0, 0, brush.width(), brush.height()} : brush.dirtyRect();
+    if (dirty.Empty()) return;
+    const Mat4* mvpP = c.Matrix(kMVPMatrix);
+    const Mat4 mvp = (mvpP ? *mvpP : c.viewProjection) * c.model;
+    const Mesh& mesh = *c.mesh;
+    const std::vector<Vec3>& pos = c.positions ? *c.positions : mesh.vertices;
+    if (mesh.uv.size() != pos.size()) return;
+
+    const BrushView bv{brush.data(), brush.width(), brush.height(), brush.bytesPerPixel(), brush.stride()};
+    const int W = dst.width(), H = dst.height();
+    uint8_t* mask = dst.RawData();
+    // Sample coordinates p (taps floor(p), floor(p)+1) that can read a dirty pixel.
+    const double sxLo = dirty.x0 - 1, sxHi = dirty.x1, syLo = dirty.y0 - 1, syHi = dirty.y1;
+    const int64_t fxLo = static_cast<int64_t>(dirty.x0 - 1) * kOne, fxHi = static_cast<int64_t>(dirty.x1) * kOne;
+    const int64_t fyLo = static_cast<int64_t>(dirty.y0 - 1) * kOne, fyHi = static_cast<int64_t>(dirty.y1) * kOne;
+    IntRect written{W, H, 0, 0};
+
+    const auto& tris = mesh.triangles;
+    const size_t nv = pos.size();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      const uint32_t i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
+      if (i0 >= nv || i1 >= nv || i2 >= nv) continue;
+      Vtx2 T[3], S[3];
+      const uint32_t idx[3] = {i0, i1, i2};
+      bool ok = true;
+      for (int k = 0; k < 3; ++k) {
+        const Vec2 uv = mesh.uv[idx[k]];
+        T[k] = {static_cast<double>(uv.x) * W, (1.0 - static_cast<double>(uv.y)) * H};
+        const Vec4 cl = mvp * Vec4(pos[idx[k]], 1.0f);
+        if (!(cl.w > 0) || !std::isfinite(cl.x) || !std::isfinite(cl.y)) ok = false;
+        const double iw = 1.0 / cl.w;
+        S[k] = {(cl.x * iw * 0.5 + 0.5) * bv.w - 0.5, (0.5 - cl.y * iw * 0.5) * bv.h - 0.5};
+      }
+      if (!ok) continue;
+      // Texels inside the triangle land inside its screen image: skip it when that misses
+      // the dirty rectangle (one pixel of slack for rounding).
+      const double smx = std::min({S[0].x, S[1].x, S[2].x}), sMx = std::max({S[0].x, S[1].x, S[2].x});
+      const double smy = std::min({S[0].y, S[1].y, S[2].y}), sMy = std::max({S[0].y, S[1].y, S[2].y});
+      if (sMx < sxLo - 1 || smx > sxHi + 1 || sMy < syLo - 1 || smy > syHi + 1) continue;
+
+      double area = (T[1].x - T[0].x) * (T[2].y - T[0].y) - (T[1].y - T[0].y) * (T[2].x - T[0].x);
+      if (!(std::fabs(area) > 1e-12)) continue;
+      // Affine map texel space -> sample space.
+      const double ax = ((S[1].x - S[0].x) * (T[2].y - T[0].y) - (S[2].x - S[0].x) * (T[1].y - T[0].y)) / area;
+      const double ay = ((S[1].y - S[0].y) * (T[2].y - T[0].y) - (S[2].y - S[0].y) * (T[1].y - T[0].y)) / area;
+      const double bx = ((S[2].x - S[0].x) * (T[1].x - T[0].x) - (S[1].x - S[0].x) * (T[2].x - T[0].x)) / area;
+      const double by = ((S[2].y - S[0].y) * (T[1].x - T[0].x) - (S[1].y - S[0].y) * (T[2].x - T[0].x)) / area;
+      auto mapX = [&](double x, double y) { return S[0].x + ax * (x - T[0].x) + bx * (y - T[0].y); };
+      auto mapY = [&](double x, double y) { return S[0].y + ay * (x - T[0].x) + by * (y - T[0].y); };
+      if (area < 0) {
+        std::swap(T[1], T[2]);
+        area = -area;
+      }
+
+      // Rows: the triangle clipped to the region whose samples can reach the dirty rectangle.
+      Vtx2 p0[8], p1[8];
+      int n = 3;
+      std::copy(T, T + 3, p0);
+      const double m = 1.0;  // slack in sample units
+      n = ClipPoly(p0, n, p1, [&](const Vtx2& v) { return mapX(v.x, v.y) - (sxLo - m); });
+      n = ClipPoly(p1, n, p0, [&](const Vtx2& v) { return (sxHi + m) - mapX(v.x, v.y); });
+      n = ClipPoly(p0, n, p1, [&](const Vtx2& v) { return mapY(v.x, v.y) - (syLo - m); });
+      n = ClipPoly(p1, n, p0, [&](const Vtx2& v) { return (syHi + m) - mapY(v.x, v.y); });
+      if (n == 0) continue;
+      double ymin = p0[0].y, ymax = p0[0].y;
+      for (int k = 1; k < n; ++k) ymin = std::min(ymin, p0[k].y), ymax = std::max(ymax, p0[k].y);
+      const int rowLo = std::max(0, static_cast<int>(std::floor(ymin - 0.5)) - 1);
+      const int rowHi = std::min(H - 1, static_cast<int>(std::ceil(ymax - 0.5)) + 1);
+      if (rowLo > rowHi) continue;
+
+      // Edge functions in texel space, inside >= 0; ties go to one of two neighbours.
+      struct Edge {
+        double A, B, C;
+        bool owns;
+      };
+      auto edge = [](const Vtx2& p, const Vtx2& q) {
+        Edge e;
+        e.A = -(q.y - p.y);
+        e.B = q.x - p.x;
+        e.C = -(e.A * p.x + e.B * p.y);
+        const double dy = q.y - p.y, dx = q.x - p.x;
+        e.owns = (dy == 0 && dx < 0) || dy > 0;
+        return e;
+      };
+      const Edge E[3] = {edge(T[1], T[2]), edge(T[2], T[0]), edge(T[0], T[1])};
+      const int64_t stepX = std::llround(ax * kOne), stepY = std::llround(ay * kOne);
+      const double tMinX = std::min({T[0].x, T[1].x, T[2].x}), tMaxX = std::max({T[0].x, T[1].x, T[2].x});
+      const int colLo = std::max(0, static_cast<int>(std::floor(tMinX - 0.5)));
+      const int colHi = std::min(W - 1, static_cast<int>(std::ceil(tMaxX - 0.5)));
+
+      for (int Y = rowLo; Y <= rowHi; ++Y) {
+        const double yc = Y + 0.5;
+        double rowTerm[3];
+        for (int k = 0; k < 3; ++k) rowTerm[k] = E[k].B * yc + E[k].C;
+        auto inside = [&](int X) {
+          const double xc = X + 0.5;
+          for (int k = 0; k < 3; ++k) {
+            const double e = E[k].A * xc + rowTerm[k];
+            if (e < 0 || (e == 0 && !E[k].owns)) return false;
+          }
+          return true;
+        };
+        // Estimated span from the edges, then made exact at both ends.
+        double lo = colLo, hi = colHi;
+        for (int k = 0; k < 3; ++k) {
+          if (E[k].A > 0) lo = std::max(lo, std::ceil(-rowTerm[k] / E[k].A - 0.5));
+          else if (E[k].A < 0) hi = std::min(hi, std::floor(-rowTerm[k] / E[k].A - 0.5));
+          else if (rowTerm[k] < 0) hi = lo - 1;
+        }
+        if (lo > hi + 2) continue;
+        int xs = static_cast<int>(std::clamp(lo, static_cast<double>(colLo), static_cast<double>(colHi)));
+        int xe = static_cast<int>(std::clamp(hi, static_cast<double>(colLo), static_cast<double>(colHi)));
+        while (xs > colLo && inside(xs - 1)) --xs;
+        while (xs <= colHi && !inside(xs)) ++xs;
+        if (xs > colHi) continue;
+        if (xe < xs) xe = xs;
+        while (xe < colHi && inside(xe + 1)) ++xe;
+        while (xe >= xs && !inside(xe)) --xe;
+        if (xe < xs) continue;
+
+        // Sample position of texel X = (rx + X*stepX, ry + X*stepY) in 16.16.
+        const int64_t rx = std::llround(mapX(0.5, yc) * kOne);
+        const int64_t ry = std::llround(mapY(0.5, yc) * kOne);
+        int64_t dlo = xs, dhi = xe;
+        SolveRange(rx, stepX, fxLo, fxHi, dlo, dhi);
+        SolveRange(ry, stepY, fyLo, fyHi, dlo, dhi);
+        if (dlo > dhi) continue;
+
+        uint8_t* row = mask + static_cast<size_t>(Y) * W;
+        int64_t sx = rx + dlo * stepX, sy = ry + dlo * stepY;
+        const int64_t bw1 = bv.w - 1, bh1 = bv.h - 1;
+        for (int64_t X = dlo; X <= dhi; ++X, sx += stepX, sy += stepY) {
+          const int64_t ix = sx >> 16, iy = sy >> 16;
+          int a, b, cc, d;
+          if (ix >= 0 && iy >= 0 && ix < bw1 && iy < bh1) {
+            const uint8_t* p = bv.px + iy * bv.stride + ix * bv.bpp;
+            a = p[0], b = p[bv.bpp], cc = p[bv.stride], d = p[bv.stride + bv.bpp];
+          } else {
+            a = Tap(bv, ix, iy), b = Tap(bv, ix + 1, iy), cc = Tap(bv, ix, iy + 1), d = Tap(bv, ix + 1, iy + 1);
+          }
+          if ((a | b | cc | d) == 0) continue;
+          const int fx = static_cast<int>((sx >> 8) & 255), fy = static_cast<int>((sy >> 8) & 255);
+          const int top = a * (256 - fx) + b * fx;
+          const int bot = cc * (256 - fx) + d * fx;
+          const int v = (top * (256 - fy) + bot * fy + 32768) >> 16;
+          if (v > row[X]) row[X] = static_cast<uint8_t>(v);
+        }
+        written = written.Union(IntRect{static_cast<int>(dlo), Y, static_cast<int>(dhi) + 1, Y + 1});
+      }
+    }
+    if (!written.Empty()) dst.MarkDirty(written);
+  }
+};
+
+}  // namespace
+
+QV_REGISTER_SHADER(UVSpaceMaskShader)
+
+}  // namespace qv
