@@ -135,7 +135,9 @@ void FilePrefs::Load() {
         } else if (auto i = AsInt(v)) {
           values.emplace(key, *i);
         } else {
-          problem = "key \"" + key + "\" holds " + (v.is_number_integer() ? "an integer out of range" : std::string("a ") + v.type_name());
+          problem = "key \"" + key + "\" holds " +
+                    (v.is_number_integer() ? std::string("an integer out of range") : std::string("a value of type ") + v.type_name()) +
+                    ", not an int or a string";
           break;
         }
       }
@@ -149,12 +151,12 @@ void FilePrefs::Load() {
     return;
   }
   if (auto aside = MoveAsideCorrupt(path_)) {
-    log::Warning("Preferences file {} is {}; moved it to {} and started with empty preferences", path_.string(), problem,
+    log::Warning("Preferences file {} is unusable ({}); moved it to {} and started with empty preferences", path_.string(), problem,
                  aside->string());
   } else {
     // Cannot keep the bad file safe, so never write over it either.
     writable_ = false;
-    log::Error("Preferences file {} is {} and could not be moved aside; preferences stay in memory only", path_.string(),
+    log::Error("Preferences file {} is unusable ({}) and could not be moved aside; preferences stay in memory only", path_.string(),
                problem);
   }
 }
