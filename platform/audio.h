@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/reflect.h"
 
 namespace qv {
 
-// Decoded PCM at the file's own rate: interleaved floats in [-1, 1], one or two channels.
+// Decoded PCM at the file's own rate. Content refers to clips by path under the content folder
+// ("sounds/button.wav"); Assets::Load<AudioClip> loads them.: interleaved floats in [-1, 1], one or two channels.
 // The mixer resamples to the device rate while playing.
 class AudioClip {
  public:
@@ -188,12 +188,5 @@ class AudioSystem {
 };
 
 AudioSystem& Audio();
-
-// Content names a clip by its path under the content folder.
-template <>
-struct FieldCodec<AudioClipPtr> {
-  static void Read(AudioClipPtr& f, const Json& j, LoadContext& ctx);
-  static Json Write(const AudioClipPtr& f, SaveContext&) { return f ? Json(f->path()) : Json(); }
-};
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/audio.h"
+#include "platform/content.h"
 #include "platform/log.h"
 
 namespace qv {
@@ -135,20 +136,16 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file, const std::s
   return clip;
 }
 
-void FieldCodec<AudioClipPtr>::Read(AudioClipPtr& f, const Json& j, LoadContext& ctx) {
-  if (j.is_null()) {
-    f.reset();
-    return;
-  }
-  if (!j.is_string()) detail::WrongType("string (clip path)", j);
-  std::string path = j.get<std::string>();
-  std::filesystem::path file(path);
-  if (file.is_relative()) {
-    std::string base = ctx.AssetBase();
-    file = std::filesystem::path(base.empty() ? std::string(QUORVEL_SOURCE_DIR) + "/content" : base) / file;
-  }
-  // A clip that fails to load is logged by Load; the field reads as no clip.
-  f = AudioClip::Load(file.lexically_normal().string(), path);
-}
+namespace {
+// Clip fields in content load through the asset cache, by path under the content folder.
+const bool registered = [] {
+  Assets::RegisterLoader<AudioClip>([](const std::string& rel, const std::string& full) {
+    auto clip = AudioClip::Load(full, rel);
+    if (!clip) throw ContentError(rel + ": not a playable WAV file");
+    return clip;
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace qv

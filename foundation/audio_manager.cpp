@@ -1,0 +1,189 @@
+#include "foundation/audio_manager.h"
+
+#include "platform/content.h"
+#include "platform/log.h"
+
+namespace qv {
+
+void AudioManager::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  v("audioClipTable", audioClipTable);
+  v("soundSource", soundSource);
+  v("musicSource", musicSource);
+  v("audioSourcePrefab", audioSourcePrefab);
+  v("preSpawnCount", preSpawnCount);
+}
+
+AudioManager* AudioManager::Instance() {
+  if (AudioManager* m = instance_.get()) return m;
+  if (!Engine::Exists()) return nullptr;
+  AudioManager* found = Engine::Get().FindObjectOfType<AudioManager>();
+  if (found) {
+    instance_ = Ref<AudioManager>(found);
+    found->Initialize();
+  }
+  return found;
+}
+
+void AudioManager::Awake() {
+  if (AudioManager* current = instance_.get()) {
+    if (current->gameObject() != gameObject()) {
+      Engine::Get().Destroy(gameObject());
+      return;
+    }
+  } else {
+    instance_ = Ref<AudioManager>(this);
+  }
+  Initialize();
+  Engine::Get().DontDestroyOnLoad(gameObject());
+}
+
+void AudioManager::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  if (!audioClipTable) {
+    log::Warning("AudioManager '{}' has no audio clip table: no sound will play", name());
+  } else {
+    for (const SoundInfo& s : audioClipTable->soundData) {
+      if (soundDictionary.contains(s.key)) log::Warning("SFX Id duplicate: {}", ToString(s.key));
+      else soundDictionary.emplace(s.key, s.clip);
+    }
+    for (const MusicInfo& m : audioClipTable->musicData) {
+      if (musicDictionary.contains(m.key)) log::Warning("BGM Id duplicate: {}", ToString(m.key));
+      else musicDictionary.emplace(m.key, m.clip);
+    }
+  }
+  for (int i = 0; i < preSpawnCount; ++i) NewMember();
+}
+
+AudioSource* AudioManager::NewMember() {
+  AudioSource* member = nullptr;
+  if (AudioSource* prefab = audioSourcePrefab.get()) {
+    member = Instantiate(prefab, &transform());
+    member->gameObject()->SetActive(false);
+  } else {
+    GameObject* go = Engine::Get().CreateGameObject("AudioSource", &transform());
+    go->SetActive(false);
+    member = go->AddComponent<AudioSource>();
+  }
+  audioSourcePool.emplace_back(member);
+  return member;
+}
+
+AudioSource* AudioManager::Spawn() {
+  for (const Ref<AudioSource>& ref : audioSourcePool) {
+    AudioSource* member = ref.get();
+    if (member && !member->gameObject()->activeSelf()) {
+      member->gameObject()->SetActive(true);
+      return member;
+    }
+  }
+  AudioSource* member = NewMember();
+  if (!isSoundEnabled) member->SetMute(true);
+  member->gameObject()->SetActive(true);
+  return member;
+}
+
+template <class Id>
+AudioClipPtr AudioManager::Lookup(const std::unordered_map<Id, AudioClipPtr>& table, Id key, const char* what) const {
+  auto it = table.find(key);
+  if (it == table.end() || !it->second) {
+    log::Warning("No clip for {} {}: nothing played", what, ToString(key));
+    return nullptr;
+  }
+  return it->second;
+}
+
+AudioSource* AudioManager::PlaySFX(SFXId key, bool loop) {
+  AudioManager* self = Instance();
+  if (!self) {
+    log::Warning("No AudioManager: SFX {} not played", ToString(key));
+    return nullptr;
+  }
+  AudioClipPtr clip = self->Lookup(self->soundDictionary, key, "SFX");
+  if (!clip) return nullptr;
+  AudioSource* member = self->Spawn();
+  member->clip = clip;
+  member->SetLoop(loop);
+  member->Play();
+  if (!loop) self->StartRoutine(self->Release(Ref<AudioSource>(member), clip->lengthSeconds()));
+  return member;
+}
+
+Routine AudioManager::Release(Ref<AudioSource> member, double seconds) {
+  co_await WaitForSeconds(seconds);
+  if (AudioSource* m = member.get()) m->gameObject()->SetActive(false);
+}
+
+void AudioManager::PlayBGM(BGMId key, bool forceReplay) {
+  AudioManager* self = Instance();
+  if (!self) {
+    log::Warning("No AudioManager: BGM {} not played", ToString(key));
+    return;
+  }
+  AudioSource* music = self->musicSource.get();
+  if (!music) {
+    log::Warning("AudioManager has no music source: BGM {} not played", ToString(key));
+    return;
+  }
+  AudioClipPtr clip = self->Lookup(self->musicDictionary, key, "BGM");
+  if (!clip) return;
+  if (music->isPlaying() && !forceReplay && music->clip == clip) return;
+  music->clip = clip;
+  music->Play();
+}
+
+void AudioManager::PlaySFXOneShot_Internal(SFXId key, std::function<void()> onComplete) {
+  AudioClipPtr clip = Lookup(soundDictionary, key, "SFX");
+  if (!clip) return;
+  if (AudioSource* source = soundSource.get()) source->PlayOneShot(clip);
+  else log::Warning("AudioManager has no sound source: SFX {} not played", ToString(key));
+  if (onComplete) StartRoutine(CompleteAfter(clip->lengthSeconds(), std::move(onComplete)));
+}
+
+Routine AudioManager::CompleteAfter(double seconds, std::function<void()> onComplete) {
+  co_await WaitForSecondsRealtime(seconds);
+  onComplete();
+}
+
+void AudioManager::SetSoundEnabled(bool enabled) {
+  if (enabled == isSoundEnabled) return;
+  isSoundEnabled = enabled;
+  for (const Ref<AudioSource>& ref : audioSourcePool)
+    if (AudioSource* member = ref.get()) member->SetMute(!enabled);
+  if (AudioSource* source = soundSource.get()) source->SetMute(!enabled);
+}
+
+void AudioManager::SetMusicEnabled(bool enabled) {
+  if (enabled == isMusicEnabled) return;
+  isMusicEnabled = enabled;
+  if (AudioSource* music = musicSource.get()) music->SetMute(!enabled);
+}
+
+void AudioManager::StopEffect() {
+  for (const Ref<AudioSource>& ref : audioSourcePool)
+    if (AudioSource* member = ref.get()) member->Stop();
+  if (AudioSource* source = soundSource.get()) source->Stop();
+}
+
+void AudioManager::StopMusic() {
+  if (AudioSource* music = musicSource.get()) music->Stop();
+}
+
+void AudioManager::SetSoundPaused(bool paused) {
+  AudioSource* source = soundSource.get();
+  if (!source) return;
+  for (const Ref<AudioSource>& ref : audioSourcePool)
+    if (AudioSource* member = ref.get()) paused ? member->Pause() : member->UnPause();
+  paused ? source->Pause() : source->UnPause();
+}
+
+void AudioManager::SetMusicPaused(bool paused) {
+  AudioSource* music = musicSource.get();
+  if (!music) return;
+  paused ? music->Pause() : music->UnPause();
+}
+
+QV_REGISTER_COMPONENT(AudioManager)
+
+}  // namespace qv

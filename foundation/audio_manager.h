@@ -1,0 +1,76 @@
+#pragma once
+// Plays the game's effects and music by identifier. Effects come from a pool of reusable
+// sources (a member is free while its object is inactive), one-shots that report their end go
+// to `soundSource`, music to `musicSource`. One manager for the whole process: it survives scene
+// changes and later managers remove themselves.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/audio_data_pool.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+
+namespace qv {
+
+class AudioManager : public Component {
+  QV_COMPONENT(AudioManager)
+ public:
+  // Authored.
+  std::shared_ptr<AudioDataPool> audioClipTable;
+  Ref<AudioSource> soundSource;
+  Ref<AudioSource> musicSource;
+  Ref<AudioSource> audioSourcePrefab;  // template of the pool members; a plain source when none
+  int preSpawnCount = 0;
+
+  // Run-time.
+  std::vector<Ref<AudioSource>> audioSourcePool;  // in creation order
+  std::unordered_map<SFXId, AudioClipPtr> soundDictionary;
+  std::unordered_map<BGMId, AudioClipPtr> musicDictionary;
+  bool isMusicEnabled = true;
+  bool isSoundEnabled = true;
+
+  // The registered manager; when none lives, the first one found is registered. nullptr when
+  // there is no manager at all.
+  static AudioManager* Instance();
+
+  // Plays `key` on a pool member and returns it. A non-looping member is free again after the
+  // clip's length; a looping one belongs to the caller. nullptr (logged) without a manager or
+  // a clip for `key`.
+  static AudioSource* PlaySFX(SFXId key, bool loop = false);
+  // Plays the track on the music source unless that very track is already playing.
+  static void PlayBGM(BGMId key, bool forceReplay = false);
+
+  // One-shot on `soundSource`; `onComplete` runs once the clip's length has passed in real time,
+  // whether or not effects are muted.
+  void PlaySFXOneShot_Internal(SFXId key, std::function<void()> onComplete = {});
+
+  void SetSoundEnabled(bool enabled);
+  bool IsSoundEnabled() const { return isSoundEnabled; }
+  void SetMusicEnabled(bool enabled);
+  bool IsMusicEnabled() const { return isMusicEnabled; }
+
+  void StopEffect();  // members stay busy until their release time
+  void StopMusic();
+  void SetSoundPaused(bool paused);
+  void SetMusicPaused(bool paused);
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+
+ private:
+  void Initialize();
+  AudioSource* NewMember();
+  AudioSource* Spawn();
+  template <class Id>
+  AudioClipPtr Lookup(const std::unordered_map<Id, AudioClipPtr>& table, Id key, const char* what) const;
+  Routine Release(Ref<AudioSource> member, double seconds);
+  Routine CompleteAfter(double seconds, std::function<void()> onComplete);
+
+  bool initialized_ = false;
+  static inline Ref<AudioManager> instance_;
+};
+
+}  // namespace qv
