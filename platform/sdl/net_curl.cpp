@@ -122,7 +122,8 @@ class CurlHttp : public HttpClient {
     ReapLocked();
     std::thread t([request, done = std::move(done), finished, cancelled = &cancelled_]() mutable {
       HttpResponse response = Perform(request, cancelled);
-      if (!response.ok())
+      // A cancel comes from shutdown, when the log may already be gone.
+      if (!response.ok() && !cancelled->load())
         log::Info("HTTP GET {} failed ({}): {}", WithoutQuery(request.url), ToString(response.result), response.error);
       if (done) PostToMainThread([done = std::move(done), response = std::move(response)] { done(response); });
       finished->store(true);
