@@ -11,6 +11,7 @@
 
 #include "build_info.h"
 #include "platform/content.h"
+#include "platform/desktop_services.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -121,12 +122,11 @@ int Parse(int argc, char** argv, Options& o) {
 }
 
 void SetUpServices(const Options& o) {
-  if (!o.data.empty()) qv::SetDataFolder(o.data);
   if (!o.content.empty()) qv::Assets::SetRoot(o.content);
-  auto device = std::make_unique<qv::DesktopDevice>();
-  device->SetNetworkOverride(o.network);
-  qv::SetDevice(std::move(device));
-  qv::SetPrefs(std::make_unique<qv::FilePrefs>(qv::DataFolder()));
+  qv::DesktopServiceOptions services;
+  services.dataFolder = o.data;
+  services.network = o.network;
+  qv::InstallDesktopServices(services);
 }
 
 // The game scene, when the content has one.
@@ -140,7 +140,7 @@ void LoadGame(qv::Engine& engine) {
 
 void Quit(qv::Engine& engine) {
   engine.NotifyQuit();
-  qv::Prefs().Flush();
+  qv::ShutdownDesktopServices();
 }
 
 int RunHeadless(qv::Engine& engine, const Options& o) {
