@@ -138,12 +138,7 @@ void AudioManager::PlaySFXOneShot_Internal(SFXId key, std::function<void()> onCo
   if (!clip) return;
   if (AudioSource* source = soundSource.get()) source->PlayOneShot(clip);
   else log::Warning("AudioManager has no sound source: SFX {} not played", ToString(key));
-  if (onComplete) StartRoutine(CompleteAfter(clip->lengthSeconds(), std::move(onComplete)));
-}
-
-Routine AudioManager::CompleteAfter(double seconds, std::function<void()> onComplete) {
-  co_await WaitForSecondsRealtime(seconds);
-  onComplete();
+  if (onComplete) Tweens().DelayedCall(clip->length(), std::move(onComplete), true);
 }
 
 void AudioManager::SetSoundEnabled(bool enabled) {
@@ -183,6 +178,35 @@ void AudioManager::SetMusicPaused(bool paused) {
   if (!music) return;
   paused ? music->Pause() : music->UnPause();
 }
+
+TweenHandle AudioManager::FadeMusic(float to, float duration) {
+  Ref<AudioSource> music = musicSource;
+  if (!music) {
+    log::Warning("AudioManager has no music source: nothing to fade");
+    return {};
+  }
+  return Tweens()
+      .To<float>([music] { return music ? music->volume() : 0.0f; },
+                 [music](float v) {
+                   if (music) music->SetVolume(v);
+                 },
+                 to, duration)
+      .SetTarget(this)
+      .SetLink([music] { return static_cast<bool>(music); });
+}
+
+TweenHandle AudioManager::FadeOut(float duration, bool stop) {
+  TweenHandle t = FadeMusic(0.0f, duration);
+  if (stop && !t.Empty()) {
+    Ref<AudioManager> self(this);
+    t.OnComplete([self] {
+      if (self) self->StopMusic();
+    });
+  }
+  return t;
+}
+
+TweenHandle AudioManager::FadeIn(float duration) { return FadeMusic(1.0f, duration); }
 
 QV_REGISTER_COMPONENT(AudioManager)
 

@@ -12,6 +12,7 @@
 #include "foundation/audio_data_pool.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/tween.h"
 
 namespace qv {
 
@@ -57,6 +58,11 @@ class AudioManager : public Component {
   void SetSoundPaused(bool paused);
   void SetMusicPaused(bool paused);
 
+  // Music volume to 0 (and then a stop when `stop`) or to 1 over `duration` seconds. An empty
+  // handle without a music source.
+  TweenHandle FadeOut(float duration, bool stop = false);
+  TweenHandle FadeIn(float duration);
+
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
 
@@ -67,7 +73,7 @@ class AudioManager : public Component {
   template <class Id>
   AudioClipPtr Lookup(const std::unordered_map<Id, AudioClipPtr>& table, Id key, const char* what) const;
   Routine Release(Ref<AudioSource> member, double seconds);
-  Routine CompleteAfter(double seconds, std::function<void()> onComplete);
+  TweenHandle FadeMusic(float to, float duration);
 
   bool initialized_ = false;
   static inline Ref<AudioManager> instance_;

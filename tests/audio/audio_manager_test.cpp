@@ -219,6 +219,30 @@ TEST_F(AudioManagerTest, StopEffectSilencesButMembersStayBusyUntilTheirTime) {
   EXPECT_FALSE(s->gameObject()->activeSelf());
 }
 
+TEST_F(AudioManagerTest, FadesDriveTheMusicVolume) {
+  AudioManager::PlayBGM(BGMId::BGM);
+  AudioSource* bgm = manager->musicSource.get();
+  manager->FadeOut(0.5f);
+  Frames(15);
+  EXPECT_GT(bgm->volume(), 0.0f);
+  EXPECT_LT(bgm->volume(), 1.0f);
+  Frames(15);
+  EXPECT_EQ(bgm->volume(), 0.0f);
+  EXPECT_TRUE(bgm->isPlaying()) << "no stop asked for";
+
+  manager->FadeIn(0.25f);
+  Frames(15);
+  EXPECT_EQ(bgm->volume(), 1.0f);
+
+  TweenHandle out = manager->FadeOut(0.5f, true);
+  EXPECT_TRUE(out.IsActive());
+  Frames(29);
+  EXPECT_TRUE(bgm->isPlaying());
+  Frames(1);
+  EXPECT_FALSE(bgm->isPlaying());
+  EXPECT_EQ(bgm->volume(), 0.0f);
+}
+
 TEST_F(AudioManagerTest, DuplicateIdsKeepTheFirstAndWarn) {
   auto table = Table();
   table->soundData.push_back({SFXId::Button, reward});
