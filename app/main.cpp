@@ -14,6 +14,8 @@
 #include "platform/desktop_services.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/render_scene.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/window.h"
@@ -146,17 +148,27 @@ void Quit(qv::Engine& engine) {
 int RunHeadless(qv::Engine& engine, const Options& o) {
   const int frames = o.frames < 0 ? 600 : o.frames;
   for (int i = 0; i < frames && !g_quitSignal; ++i) engine.Step(1.0 / 60);
+  int status = 0;
+  if (!o.shot.empty()) {
+    auto& frame = qv::FrameRenderer::Get();
+    if (frames == 0) frame.Render();
+    std::filesystem::path shot(o.shot);
+    if (shot.has_parent_path()) std::filesystem::create_directories(shot.parent_path());
+    if (frame.frame() && qv::WritePng(o.shot, *frame.frame())) qv::log::Info("Wrote {}", o.shot);
+    else status = 1;
+  }
   Quit(engine);
-  return 0;
+  return status;
 }
 
 int RunWindow(qv::Engine& engine, qv::Window& window, const Options& o) {
   using Clock = std::chrono::steady_clock;
-  std::vector<std::uint8_t> frame(static_cast<size_t>(o.width) * o.height * 4, 0);
+  auto& frame = qv::FrameRenderer::Get();
   qv::WindowEvents events;
   bool open = true;
   events.closed = [&] { open = false; };
   events.paused = [&](bool p) { engine.NotifyPause(p); };
+  events.resized = [&](int, int) {};
   auto last = Clock::now();
   while (open && !g_quitSignal) {
     if (!window.Pump(events)) break;
@@ -164,7 +176,7 @@ int RunWindow(qv::Engine& engine, qv::Window& window, const Options& o) {
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     engine.Step(std::min(dt, 0.1));
-    window.Present(frame.data(), o.width, o.height);
+    if (frame.frame()) window.Present(frame.frame()->data(), frame.width(), frame.height());
     const double budget = 1.0 / std::max(1, engine.targetFrameRate);
     double spent = std::chrono::duration<double>(Clock::now() - now).count();
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
@@ -184,6 +196,9 @@ int main(int argc, char** argv) {
 
   qv::Engine engine;
   engine.targetFrameRate = 60;
+  // The frame is drawn at the window's size (portrait); headless runs use it too.
+  qv::FrameRenderer::Get().SetSize(o.width, o.height);
+  qv::FrameRenderer::Get().Install();
   try {
     LoadGame(engine);
   } catch (const qv::ContentError& e) {
