@@ -340,5 +340,31 @@ TEST(AudioContent, TheTableNamesEveryEffectAndTheTrack) {
   EXPECT_EQ(Assets::PathOf(bgm.clip.get()), "sounds/bgm.wav");
 }
 
+// The manager as a scene places it: its template, the table and the sources from content.
+TEST(AudioContent, TheManagerTemplatePlaysTheAuthoredSounds) {
+  Engine engine;
+  auto prefab = Assets::Load<Prefab>("sounds/audio_manager.json");
+  GameObject* go = Instantiate(*prefab);
+  ASSERT_NE(go, nullptr);
+  AudioManager* m = AudioManager::Instance();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->gameObject(), go);
+  EXPECT_EQ(m->audioSourcePool.size(), 4u);
+  EXPECT_EQ(m->soundDictionary.size(), 6u);
+  EXPECT_EQ(m->musicDictionary.size(), 1u);
+  AudioManager::PlayBGM(BGMId::BGM);
+  EXPECT_TRUE(m->musicSource->isPlaying());
+  EXPECT_TRUE(m->musicSource->loop());
+  AudioSource* s = AudioManager::PlaySFX(SFXId::Erase_Failed);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isPlaying());
+  int frames = 0;
+  while (s->isPlaying() && frames < 600) {
+    engine.Step(kFrame);
+    ++frames;
+  }
+  EXPECT_EQ(frames, static_cast<int>(std::ceil(s->clip->lengthSeconds() * 60 - 1e-9)));
+}
+
 }  // namespace
 }  // namespace qv
