@@ -181,7 +181,9 @@ class SpriteSkin : public Component {
     v("boneWeights", boneWeights);
   }
 
-  void Start() override { Bind(); }
+  void Start() override {
+    if (!boundSprite_) Bind();
+  }
   void LateUpdate() override { Deform(); }
   void OnDestroy() override;
 
