@@ -1,0 +1,94 @@
+#include "monetisation/tracker_controller.h"
+
+#include "platform/analytics.h"
+#include "platform/device.h"
+
+namespace qv {
+
+QV_REGISTER_COMPONENT(TrackerController)
+
+namespace {
+// Text of a collected value; nullopt for an absent one.
+std::optional<std::string> ValueText(const Json& j) {
+  if (j.is_null()) return std::nullopt;
+  if (j.is_string()) return j.get<std::string>();
+  return j.dump();
+}
+}  // namespace
+
+TrackerController* TrackerController::Instance() {
+  if (auto* t = _instance.get()) return t;
+  if (!Engine::Exists()) return nullptr;
+  if (auto* found = Engine::Get().FindObjectOfType<TrackerController>()) {
+    _instance = Ref<TrackerController>(found);
+    return found;
+  }
+  return nullptr;
+}
+
+void TrackerController::Awake() {
+  if (auto* other = _instance.get(); other && other != this) {
+    Engine::Get().Destroy(gameObject());
+    return;
+  }
+  _instance = Ref<TrackerController>(this);
+  parameterName.clear();
+  parameterValue.clear();
+  Analytics().SetUserId(Device().DeviceId());
+  Engine::Get().DontDestroyOnLoad(gameObject());
+}
+
+void TrackerController::OnDestroy() {
+  if (_instance.get() == this) _instance.reset();
+}
+
+void TrackerController::LogEvent(const std::string& name) {
+  if (!trackerReady) return;
+  Analytics().LogEvent(name);
+}
+
+void TrackerController::SendCollected(const Json& fields) {
+  parameterName.clear();
+  parameterValue.clear();
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    auto text = ValueText(it.value());
+    if (!text || *text == _null) continue;
+    parameterName.push_back(it.key());
+    parameterValue.push_back(*text);
+  }
+  if (parameterValue.empty()) {
+    log::Warning("Analytics record without an event name; nothing sent");
+    return;
+  }
+  AnalyticsParams params;
+  for (size_t i = 1; i < parameterValue.size(); ++i) params.push_back({parameterName[i], parameterValue[i]});
+  Analytics().LogEvent(parameterValue[0], params);
+}
+
+void TrackerController::SetUserProperties(const USER_PROPERTIES& record) {
+  if (!trackerReady) return;
+  Analytics().SetUserProperty(EnumText(record.user_properties), record.value.value_or(""));
+}
+
+void TrackerController::LogEventML(ML_EVENT_TYPE type) { Analytics().LogEvent(EnumText(type)); }
+
+TrackerController* Tracker::Need(const char* call) {
+  auto* t = TrackerController::Instance();
+  if (!t) log::Error("Tracker.{}: no TrackerController in the loaded scenes; dropped", call);
+  return t;
+}
+
+void Tracker::SetUserProperties(const USER_PROPERTIES& record) {
+  if (auto* t = Need("SetUserProperties")) t->SetUserProperties(record);
+}
+
+void Tracker::LogEventML(ML_EVENT_TYPE type) {
+  if (auto* t = Need("LogEventML")) t->LogEventML(type);
+}
+
+bool Tracker::IsReady() {
+  auto* t = Need("IsReady");
+  return t && t->trackerReady;
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+// The record's calls up to the main screen and the game controller. Those live on higher
+// floors, so they register themselves here when they become current (and clear the slot when
+// they go); while a slot is empty the call is skipped.
+//
+//   class CanvasController : public Component, public MainScreenLink {
+//     void Awake() override { current = this; ProgressHooks::mainScreen = this; }
+//     void OnDestroy() override { if (ProgressHooks::mainScreen == this) ProgressHooks::mainScreen = nullptr; }
+//   };
+#include <memory>
+
+namespace qv {
+
+class EraserProperty;
+
+class MainScreenLink {
+ public:
+  virtual ~MainScreenLink() = default;
+  virtual void UpdateHintStatus() = 0;
+  virtual void UpdateSkipStatus() = 0;
+};
+
+class GameControllerLink {
+ public:
+  virtual ~GameControllerLink() = default;
+  virtual void SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) = 0;
+  virtual void UpdateEraser() = 0;
+};
+
+struct ProgressHooks {
+  static inline MainScreenLink* mainScreen = nullptr;          // CanvasController.current
+  static inline GameControllerLink* gameController = nullptr;  // GameController.Current
+};
+
+}  // namespace qv
