@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "build_info.h"
+#include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/desktop_services.h"
 #include "platform/device.h"
@@ -208,7 +209,10 @@ int main(int argc, char** argv) {
 
   bool wantWindow = !o.headless && (o.window || qv::HasDisplay());
   if (wantWindow) {
-    if (auto window = qv::CreateSdlWindow(o.width, o.height)) return RunWindow(engine, *window, o);
+    if (auto window = qv::CreateSdlWindow(o.width, o.height)) {
+      if (auto device = qv::OpenSdlAudioDevice()) qv::Audio().UseDevice(std::move(device));
+      return RunWindow(engine, *window, o);
+    }
     qv::log::Warning("No window could be opened; running headless");
   }
   return RunHeadless(engine, o);

@@ -1,0 +1,107 @@
+#include "level/level_controller.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/animation.h"
+
+namespace qv {
+
+void Stage::OnCompleted() {
+  if (GameObject* off = objectDisabled.get()) off->SetActive(false);
+  if (GameObject* on = objectEnabled.get()) on->SetActive(true);
+}
+
+Stage& LevelController::GetStage(int idx) {
+  if (stages.empty()) stages.resize(1);  // content always has one; never index an empty list
+  if (idx >= 0 && idx < StageCount()) return stages[static_cast<size_t>(idx)];
+  return stages.front();
+}
+
+bool LevelIndexData::GetLevelIndex(int level, int& subsceneIndex, int& subIndex) const {
+  subsceneIndex = subIndex = -1;
+  if (level < 1 || static_cast<size_t>(level) > subIndices.size() || static_cast<size_t>(level) > subsceneIndices.size())
+    return false;
+  subsceneIndex = subsceneIndices[static_cast<size_t>(level - 1)];
+  subIndex = subIndices[static_cast<size_t>(level - 1)];
+  return true;
+}
+
+int LevelIndexData::Find() const {
+  int findings = 0;
+  std::map<int, int> firstLevelOfIcon;
+  for (int level = 1; level <= MaxLevel(); ++level) {
+    if (static_cast<size_t>(level) > levelIconIndices_Config_1.size()) {
+      log::Warning("Level {} has no icon index", level);
+      ++findings;
+      continue;
+    }
+    int icon = levelIconIndices_Config_1[static_cast<size_t>(level - 1)];
+    auto [it, fresh] = firstLevelOfIcon.emplace(icon, level);
+    if (!fresh) {
+      log::Warning("Level {} repeats icon {} of level {}", level, icon, it->second);
+      ++findings;
+    }
+  }
+  return findings;
+}
+
+void SubLevelPool::OnLoaded() {
+  log::Warning("{} was loaded", std::filesystem::path(assetPath).stem().string());
+}
+
+void SubLevelPoolController::Awake() {
+  if (!subLevelPool) {
+    log::Error("SubLevelPoolController on '{}' has no pool", name());
+    return;
+  }
+  if (onPoolReady) onPoolReady(subLevelPool->levelPrefabs_1);
+  else log::Info("No level loader is listening for the pool of '{}'", name());
+}
+
+void LevelControl::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  v("_contentObj", _contentObj);
+  v("_winObj", _winObj);
+  v("_objectToDeactive", _objectToDeactive);
+  v("_anim", _anim);
+}
+
+void LevelControl::CallWin() {
+  if (Animator* a = _anim.get()) a->SetBool("isWin", true);
+  if (GameObject* c = _contentObj.get()) c->SetActive(false);
+  if (GameObject* w = _winObj.get()) w->SetActive(true);
+  if (GameObject* d = _objectToDeactive.get()) d->SetActive(false);
+}
+
+void LevelsDesign::LoadLevels(const std::string& data) {
+  Json j;
+  try {
+    j = Json::parse(data);
+  } catch (const Json::parse_error& e) {
+    log::Warning("LoadLevels: malformed level rating data: {}", e.what());
+    return;
+  }
+  ListLevelsDesign parsed;
+  LoadContext ctx;
+  try {
+    ReadFields(parsed, j, ctx);
+  } catch (const FieldError& e) {
+    log::Warning("LoadLevels: level rating data of the wrong shape: {}", e.what());
+    return;
+  }
+  _listLevelRate = std::move(parsed);
+}
+
+QV_REGISTER_COMPONENT(LevelController)
+QV_REGISTER_COMPONENT(SubLevelPoolController)
+QV_REGISTER_COMPONENT(LevelHandler)
+QV_REGISTER_COMPONENT(LevelHint)
+QV_REGISTER_COMPONENT(LevelControl)
+QV_REGISTER_COMPONENT(LevelsDesign)
+QV_REGISTER_DATA_ASSET(LevelIndexData)
+QV_REGISTER_DATA_ASSET(SubLevelPool)
+QV_REGISTER_DATA_ASSET(LevelCollection)
+QV_REGISTER_DATA_ASSET(LevelPoolFragment)
+
+}  // namespace qv
