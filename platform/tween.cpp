@@ -71,7 +71,7 @@ void TweenBase::Goto(double pos) {
     if (startupDone && playedOnce) {
       RenderStart();
       loop = 0;
-      complete = false;
+      SetComplete(false);
     }
     return;
   }
@@ -121,13 +121,13 @@ void TweenBase::Goto(double pos) {
   if (Aborted(gen)) return;
   if (n >= 0 && pos >= full) {
     if (!complete) {
-      complete = true;
+      SetComplete(true);
       Fire(onStepComplete);
       if (Aborted(gen)) return;
       Fire(onComplete);
     }
   } else {
-    complete = false;
+    SetComplete(false);
   }
 }
 
@@ -136,7 +136,7 @@ void TweenBase::Rewind(bool includeDelay) {
   if (startupDone && playedOnce) RenderStart();
   position = includeDelay ? 0 : delay;
   loop = 0;
-  complete = false;
+  SetComplete(false);
   playedOnce = false;
 }
 
@@ -647,8 +647,7 @@ bool BasicTweenHandle<Self>::IsPlaying() const {
 
 template <class Self>
 bool BasicTweenHandle<Self>::IsComplete() const {
-  auto p = ptr_.lock();
-  return p && p->complete;
+  return done_ && *done_;
 }
 
 template <class Self>
@@ -672,7 +671,7 @@ template <class Self>
 int BasicTweenHandle<Self>::CompletedLoops() const {
   auto p = ptr_.lock();
   if (!p) return 0;
-  return static_cast<int>(p->complete ? p->loop + 1 : p->loop);
+  return static_cast<int>(p->complete ? p->loop + 1 : p->loop);  // 0 once the tween is gone
 }
 
 template class BasicTweenHandle<TweenHandle>;
@@ -722,7 +721,7 @@ TweenHandle TweenManager::Add(std::shared_ptr<detail::TweenBase> t) {
     log::Warning("Tween: invalid duration {}; using 0", t->duration);
     t->duration = 0;
   }
-  TweenHandle h{std::weak_ptr<detail::TweenBase>(t)};
+  TweenHandle h{t};
   Register(std::move(t));
   return h;
 }
@@ -763,7 +762,7 @@ TweenHandle TweenManager::ToPath(std::function<Vec3()> get, std::function<void(V
 
 SequenceHandle TweenManager::Sequence() {
   auto s = std::make_shared<detail::SequenceTween>();
-  SequenceHandle h{std::weak_ptr<detail::TweenBase>(s)};
+  SequenceHandle h{std::shared_ptr<detail::TweenBase>(s)};
   Register(std::move(s));
   return h;
 }
@@ -773,7 +772,7 @@ TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> f, bool
   t->onComplete = MakeCallback(std::move(f));
   t->unscaled = unscaled;
   t->easing.ease = Ease::Linear;
-  TweenHandle h{std::weak_ptr<detail::TweenBase>(t)};
+  TweenHandle h{std::shared_ptr<detail::TweenBase>(t)};
   Register(std::move(t));
   return h;
 }
@@ -826,6 +825,7 @@ void TweenManager::ForEachTop(F&& f) {
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
+  if (!target) return 0;  // untagged tweens are not one group
   int count = 0;
   ForEachTop([&](detail::TweenBase& t) {
     if (t.target != target || t.killed) return;

@@ -99,6 +99,12 @@ class TweenBase {
   bool playedOnce = false;   // OnStart fired since creation or the last restart
   bool complete = false;
   bool killed = false;
+  // Outlives the tween, so a handle still tells that it completed after it was removed.
+  std::shared_ptr<bool> completedFlag = std::make_shared<bool>(false);
+  void SetComplete(bool c) {
+    complete = c;
+    *completedFlag = c;
+  }
   std::uint32_t generation = 0;  // bumped by every jump; a callback that jumps ends the step
 
   int EffectiveLoops() const { return duration <= 0 && loops < 0 ? 1 : loops; }
@@ -288,7 +294,10 @@ template <class Self>
 class BasicTweenHandle {
  public:
   BasicTweenHandle() = default;
-  explicit BasicTweenHandle(std::weak_ptr<detail::TweenBase> p) : ptr_(std::move(p)) {}
+  explicit BasicTweenHandle(const std::shared_ptr<detail::TweenBase>& p)
+      : ptr_(p), done_(p ? p->completedFlag : nullptr) {}
+  BasicTweenHandle(std::weak_ptr<detail::TweenBase> p, std::shared_ptr<const bool> done)
+      : ptr_(std::move(p)), done_(std::move(done)) {}
 
   // ---- settings (timing settings must be made before the tween is put into a sequence)
   Self& SetDelay(float seconds);
@@ -332,12 +341,16 @@ class BasicTweenHandle {
   bool Empty() const { return ptr_.expired(); }
   bool IsActive() const;
   bool IsPlaying() const;
+  // Completed (stays true after an auto-killed tween is gone; false after a plain Kill).
   bool IsComplete() const;
   // Time played since the delay; includeLoops false gives the time within the current loop.
   float Elapsed(bool includeLoops = true) const;
   float Duration(bool includeLoops = true) const;  // delay excluded; infinity for forever loops
   int CompletedLoops() const;
-  void Reset() { ptr_.reset(); }
+  void Reset() {
+    ptr_.reset();
+    done_.reset();
+  }
 
   std::shared_ptr<detail::TweenBase> Lock() const { return ptr_.lock(); }
   bool operator==(const BasicTweenHandle& o) const { return !ptr_.owner_before(o.ptr_) && !o.ptr_.owner_before(ptr_); }
@@ -347,6 +360,7 @@ class BasicTweenHandle {
   std::shared_ptr<detail::TweenBase> Live() const;
   Self& self() { return static_cast<Self&>(*this); }
   std::weak_ptr<detail::TweenBase> ptr_;
+  std::shared_ptr<const bool> done_;
 };
 
 class TweenHandle : public BasicTweenHandle<TweenHandle> {
@@ -360,7 +374,7 @@ class TweenHandle : public BasicTweenHandle<TweenHandle> {
 class SequenceHandle : public BasicTweenHandle<SequenceHandle> {
  public:
   using BasicTweenHandle::BasicTweenHandle;
-  operator TweenHandle() const { return TweenHandle(ptr_); }
+  operator TweenHandle() const { return TweenHandle(ptr_, done_); }
 
   SequenceHandle& Append(const TweenHandle& t);
   // At the start time of the item put in last.

@@ -128,6 +128,7 @@ TEST_F(SequenceTest, IntervalAndJoinFireInOrderOnTheirFrames) {
   EXPECT_EQ(b, 1.0f);
   EXPECT_EQ(c, 1.0f);
   EXPECT_FALSE(seq.IsActive());
+  EXPECT_TRUE(seq.IsComplete());  // still known after the manager dropped it
 }
 
 TEST_F(SequenceTest, OneLongFrameStillFiresInTimeOrder) {
@@ -206,6 +207,7 @@ TEST_F(TweenTest, KillStopsWithoutCompleting) {
   EXPECT_FLOAT_EQ(value, 5.0f);
   EXPECT_EQ(events, (std::vector<std::string>{"kill@1"}));
   EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.IsComplete());
   t.Kill();  // harmless on a dead handle
   t.Restart();
   Run(1, 0.5f);
@@ -225,6 +227,7 @@ TEST_F(TweenTest, KillStopsWithoutCompleting) {
   Run(1, 0.25f);
   u.Kill(true);
   EXPECT_EQ(value, -2.0f);
+  EXPECT_TRUE(u.IsComplete());
   EXPECT_EQ(events, (std::vector<std::string>{"complete@" + std::to_string(frame)}));
 }
 
