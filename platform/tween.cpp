@@ -497,7 +497,10 @@ detail::Callback MakeCallback(std::function<void()> f) {
 
 template <class Self>
 Self& BasicTweenHandle<Self>::SetDelay(float seconds) {
-  if (auto p = Live(); p && !TimingLocked(*p, "SetDelay")) p->delay = std::max(0.0f, seconds);
+  auto p = Live();
+  if (!p || TimingLocked(*p, "SetDelay")) return self();
+  if (p->playedOnce) log::Warning("Tween: SetDelay ignored, the tween has already started");
+  else p->delay = std::max(0.0f, seconds);
   return self();
 }
 
