@@ -11,9 +11,10 @@ import levels_02
 import levels_03
 import levels_04
 import levels_05
+import levels_06
 
 LEVELS = []
-for mod in (levels_01, levels_02, levels_03, levels_04, levels_05):
+for mod in (levels_01, levels_02, levels_03, levels_04, levels_05, levels_06):
     LEVELS += [getattr(mod, n)() for n in sorted(dir(mod)) if n.startswith('level') and n[5:].isdigit()]
 LEVELS.sort(key=lambda l: l.index)
 
