@@ -258,7 +258,7 @@ def draw_sheet(levels, out_png, scale=0.16, per_row=11):
     for row in rows:
         x = 10
         for lv, n in row:
-            parts.append(f'<text x="{x:.0f}" y="{y + 22:.0f}" font-family="DejaVu Sans" font-size="17" '
+            parts.append(f'<text x="{x:.0f}" y="{y + 22:.0f}" font-family="DejaVu Sans" font-size="15" '
                          f'font-weight="bold" fill="#fff">{lv["index"]}. {esc(lv["description"])}</text>')
             for k in range(n):
                 mid += 1

@@ -236,7 +236,7 @@ def forest(doc):
 
 
 def level9():
-    L = Level(9, 'level_bush_fox', 1009, "Find the fox, don't scare the bird!")
+    L = Level(9, 'level_bush_fox', 1009, 'Find the fox, spare the bird!')
     bg = Doc()
     bg.add(forest(bg))
     L.layer('background', 0, bg, full=True)

@@ -94,7 +94,7 @@ def classroom(doc):
 
 
 def level12():
-    L = Level(12, 'level_chalk_star', 1012, 'Wipe the board, keep the gold star!')
+    L = Level(12, 'level_chalk_star', 1012, 'Wipe the board, keep the star!')
     bg = Doc()
     bg.add(classroom(bg))
     L.layer('background', 0, bg, full=True)

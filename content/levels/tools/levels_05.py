@@ -103,7 +103,7 @@ def leaf(x, y, s, rot, col):
 
 
 def level17():
-    L = Level(17, 'level_leaves_hedgehog', 1017, "Find the hedgehog, don't squash the mushrooms!")
+    L = Level(17, 'level_leaves_hedgehog', 1017, 'Rake around the mushrooms!')
     bg = Doc()
     bg.add(autumn(bg))
     L.layer('background', 0, bg, full=True)

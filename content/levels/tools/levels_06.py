@@ -8,7 +8,7 @@ from levels_03 import night_city
 
 
 def level21():
-    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the stickers!')
+    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(shade(bg, rect(0, 2.0, 10.8, 7.0), '#4f7fe0', d=0.0))
@@ -257,7 +257,7 @@ def level24():
 
 
 def level25():
-    L = Level(25, 'level_graffiti_mural', 1025, 'Clean the graffiti, save the mural!')
+    L = Level(25, 'level_graffiti_mural', 1025, 'Clean the wall, save the heart!')
     bg = Doc()
     bg.add(sky(bg, '#8fd0ff', '#e8f7ff'))
     bg.add(shade(bg, rect(0, 0.3, 10.8, 8.6), '#e4d8c4', d=0.0))

@@ -12,9 +12,10 @@ import levels_03
 import levels_04
 import levels_05
 import levels_06
+import levels_07
 
 LEVELS = []
-for mod in (levels_01, levels_02, levels_03, levels_04, levels_05, levels_06):
+for mod in (levels_01, levels_02, levels_03, levels_04, levels_05, levels_06, levels_07):
     LEVELS += [getattr(mod, n)() for n in sorted(dir(mod)) if n.startswith('level') and n[5:].isdigit()]
 LEVELS.sort(key=lambda l: l.index)
 
