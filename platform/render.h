@@ -73,8 +73,17 @@ class Texture {
   // grown by every draw and write. Consumers may skip everything outside it.
   const IntRect& dirtyRect() const { return dirty_; }
   void MarkDirty(const IntRect& r);
-  void MarkAllDirty() { dirty_ = {0, 0, width_, height_}; }
-  void ResetDirty() { dirty_ = {}; }
+  void MarkAllDirty() {
+    dirty_ = {0, 0, width_, height_};
+    Bump();
+  }
+  void ResetDirty() {
+    dirty_ = {};
+    Bump();
+  }
+  // Changes with every write that goes through the texture (clears, draws, MarkDirty);
+  // unique across textures, so (texture, version) names one content.
+  uint64_t contentVersion() const { return version_; }
 
  protected:
   int width_, height_;
@@ -82,6 +91,8 @@ class Texture {
   int bpp_;
   std::vector<uint8_t> pixels_;
   IntRect dirty_;
+  uint64_t version_ = 0;
+  void Bump();
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

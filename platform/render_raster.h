@@ -80,7 +80,7 @@ void RasterizeMesh(const DrawCall& call, const Mat4& mvp, Frag&& frag) {
     };
     const Edge e0 = makeEdge(b, c), e1 = makeEdge(c, a), e2 = makeEdge(a, b);
     const float inv = 1.0f / area;
-    bool any = false;
+    int wx0 = W, wx1 = -1, wy0 = H, wy1 = -1;
     for (int y = minY; y <= maxY; ++y) {
       const float yc = y + 0.5f;
       uint8_t* row = base + static_cast<size_t>(y) * W * bpp;
@@ -100,10 +100,10 @@ void RasterizeMesh(const DrawCall& call, const Mat4& mvp, Frag&& frag) {
         v.b = a->var.b * l0 + b->var.b * l1 + c->var.b * l2;
         v.a = a->var.a * l0 + b->var.a * l1 + c->var.a * l2;
         frag(x, y, v, row + static_cast<size_t>(x) * bpp);
-        any = true;
+        wx0 = std::min(wx0, x), wx1 = std::max(wx1, x), wy0 = std::min(wy0, y), wy1 = y;
       }
     }
-    if (any) written = written.Union(IntRect{minX, minY, maxX + 1, maxY + 1});
+    if (wx1 >= 0) written = written.Union(IntRect{wx0, wy0, wx1 + 1, wy1 + 1});
   }
   if (!written.Empty()) t.MarkDirty(written);
 }

@@ -44,9 +44,18 @@ void Texture::Release() {
   std::vector<uint8_t>().swap(pixels_);
   width_ = height_ = 0;
   dirty_ = {};
+  Bump();
 }
 
-void Texture::MarkDirty(const IntRect& r) { dirty_ = dirty_.Union(r.Intersect({0, 0, width_, height_})); }
+void Texture::MarkDirty(const IntRect& r) {
+  dirty_ = dirty_.Union(r.Intersect({0, 0, width_, height_}));
+  Bump();
+}
+
+void Texture::Bump() {
+  static uint64_t counter = 0;
+  version_ = ++counter;
+}
 
 Color Texture::GetPixel(int x, int y) const {
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return colors::Clear;
