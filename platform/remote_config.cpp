@@ -208,10 +208,4 @@ ScriptedRemoteConfig& UseScriptedRemoteConfig() {
   return ref;
 }
 
-std::optional<std::string> RemoteConfigSourceFromArgs(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--remote-config") return std::string(argv[i + 1]);
-  return std::nullopt;
-}
-
 }  // namespace qv

@@ -144,7 +144,4 @@ RemoteConfigService& RemoteConfig();
 void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service);
 ScriptedRemoteConfig& UseScriptedRemoteConfig();
 
-// "--remote-config FILE|URL" from a command line; nullopt when not given.
-std::optional<std::string> RemoteConfigSourceFromArgs(int argc, char** argv);
-
 }  // namespace qv

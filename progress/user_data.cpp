@@ -116,8 +116,13 @@ std::unique_ptr<UserData> UserData::FromJsonText(const std::string& text, std::v
 
 bool UserData::Load(bool forceReload) {
   if (loaded && !forceReload) return false;
-  const std::string text = Prefs().GetString(kPrefsKey, "");
+  std::string text = Prefs().GetString(kPrefsKey, "");
   std::shared_ptr<UserData> record;
+  static const std::string kNotText = "\x01";
+  if (text.empty() && Prefs().HasKey(kPrefsKey) && Prefs().GetString(kPrefsKey, kNotText) == kNotText) {
+    // The key holds a number, not the record's text: keep it aside like any unreadable record.
+    text = std::to_string(Prefs().GetInt(kPrefsKey, 0));
+  }
   if (!text.empty()) {
     std::vector<std::string> problems;
     record = FromJsonText(text, &problems);

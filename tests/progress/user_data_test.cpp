@@ -179,6 +179,13 @@ TEST_F(RecordTest, UnreadableTextIsKeptAsideAndTheGameStarts) {
   }
 }
 
+TEST_F(RecordTest, NumberUnderTheRecordKeyIsKeptAside) {
+  prefs.SetInt("user_data", 7);
+  ASSERT_TRUE(UserData::Load());
+  EXPECT_EQ(UserData::current->level, 1);
+  EXPECT_EQ(prefs.GetString("user_data.corrupt"), "7");
+}
+
 TEST_F(RecordTest, MemberOfWrongTypeKeepsItsDefaultOthersLoad) {
   log::LogCapture logs;
   const std::string stored =
