@@ -1,0 +1,9 @@
+#include "foundation/vibration.h"
+
+#include "platform/vibrator.h"
+
+namespace qv {
+
+void Vibration::Vibrate(std::int64_t milliseconds) { Vibrator().Vibrate(milliseconds); }
+
+}  // namespace qv
