@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "monetisation/tracker_controller.h"
 #include "platform/analytics.h"
@@ -149,6 +152,26 @@ TEST_F(RecordTest, PauseAndQuitSave) {
   EXPECT_EQ(Stored(), first) << "resuming does not save";
   engine.NotifyQuit();
   EXPECT_NE(Stored().find("\"itemHint\":5"), std::string::npos);
+}
+
+TEST_F(RecordTest, RecordSurvivesARelaunchThroughThePreferencesFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv_record_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    SetPrefs(std::make_unique<FilePrefs>(dir));
+    engine.CreateGameObject("save")->AddComponent<SerializeEventHandler>();
+    UserData::current->level = 42;
+    UserData::current->UnlockEraser("eraser_3");
+    engine.NotifyPause(true);  // focus loss: the file is written now
+  }
+  UserData::Unload();
+  SetPrefs(std::make_unique<FilePrefs>(dir));  // a new process reads the file
+  ASSERT_TRUE(UserData::Load());
+  EXPECT_EQ(UserData::current->level, 42);
+  EXPECT_EQ(UserData::current->activeCount, 2);
+  EXPECT_EQ(UserData::current->unlockedEraserIds, (std::vector<std::string>{"eraser_0", "eraser_3"}));
+  UseMemoryPrefs();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RecordTest, EventTrackFlagSurvivesARestart) {
