@@ -468,3 +468,6 @@ std::vector<std::string> ComponentTypeNames();
     return true;                                                                               \
   }();                                                                                         \
   }
+
+// Reference and asset fields need their codecs wherever a component lists its fields.
+#include "platform/content.h"

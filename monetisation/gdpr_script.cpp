@@ -1,0 +1,23 @@
+#include "monetisation/gdpr_script.h"
+
+#include "monetisation/ads_manager.h"
+#include "platform/prefs.h"
+
+namespace qv {
+
+void GDPRScript::Awake() {
+  loadCMP = !Prefs().HasKey("CMP");
+  if (GameObject* checker = internetChecker.get()) {
+    if (!loadCMP) checker->SetActive(true);
+    else if (checker->activeSelf()) checker->SetActive(false);
+  }
+}
+
+void GDPRScript::Start() {
+  loadDone_ = true;
+  AdsManagerAdmob::Instance()->InitAdmob();
+}
+
+QV_REGISTER_COMPONENT(GDPRScript)
+
+}  // namespace qv
