@@ -9,11 +9,10 @@ QV_REGISTER_COMPONENT(TutorialLevel)
 void TutorialLevel::PlayAnimation() {
   SpriteRenderer* hand = handRenderer.get();
   if (hand) hand->color = Color(1, 1, 1, 0);
-  if (stopped && tween.IsActive()) {
-    tween.Restart(true);
-  } else {
-    Build();
-  }
+  // Built once: the path starts where the hand stands when it is made, so a rebuilt loop would
+  // begin wherever the hand had got to.
+  if (tween.IsActive()) tween.Restart(true);
+  else Build();
   if (GameObject* go = handObject.get()) go->SetActive(true);
 }
 

@@ -17,7 +17,7 @@ class TutorialLevel : public Component {
   Ref<SpriteRenderer> handRenderer;
 
   // run-time
-  bool stopped = false;  // stopped at least once: the next play restarts the built loop
+  bool stopped = false;  // stopped at least once
   SequenceHandle tween;
 
   static constexpr float kFadeInDelay = 0.4f;
