@@ -24,6 +24,7 @@ const int kMVPMatrix = Shader::PropertyToID("_MVPMatrix");
 const int kFullPass = Shader::PropertyToID("_FullPass");
 
 constexpr int64_t kOne = 65536;
+constexpr double kEdgeSlack = 1e-4;  // texels
 constexpr int64_t kMinRun = 8;  // mixed runs this short are sampled texel by texel
 
 
@@ -32,6 +33,8 @@ inline double FloorD(double v) {
   const double t = static_cast<double>(static_cast<int64_t>(v));
   return t > v ? t - 1 : t;
 }
+// Floor for span bounds, kept within a range the casts can hold.
+inline double BoundFloor(double v) { return v > 1e9 ? 1e9 : (v > -1e9 ? FloorD(v) : -1e9); }
 inline int64_t RoundFixed(double v) { return static_cast<int64_t>(FloorD(v + 0.5)); }
 
 // Smallest X with r + X*s >= lo, for s > 0: estimated in floating point, settled exactly.
@@ -282,18 +285,15 @@ class UVSpaceMaskShader : public Shader {
       const int rowHi = std::min(H - 1, static_cast<int>(std::ceil(ymax - 0.5)) + 1);
       if (rowLo > rowHi) continue;
 
-      // Edge functions in texel space, inside >= 0; ties go to one of two neighbours.
+      // Edge functions in texel space, inside >= 0.
       struct Edge {
         double A, B, C;
-        bool owns;
       };
       auto edge = [](const Vtx2& p, const Vtx2& q) {
         Edge e;
         e.A = -(q.y - p.y);
         e.B = q.x - p.x;
         e.C = -(e.A * p.x + e.B * p.y);
-        const double dy = q.y - p.y, dx = q.x - p.x;
-        e.owns = (dy == 0 && dx < 0) || dy > 0;
         return e;
       };
       const Edge E[3] = {edge(T[1], T[2]), edge(T[2], T[0]), edge(T[0], T[1])};
@@ -308,39 +308,32 @@ class UVSpaceMaskShader : public Shader {
         const double yc = Y + 0.5;
         double rowTerm[3];
         for (int k = 0; k < 3; ++k) rowTerm[k] = E[k].B * yc + E[k].C;
-        auto inside = [&](int X) {
-          const double xc = X + 0.5;
-          for (int k = 0; k < 3; ++k) {
-            const double e = E[k].A * xc + rowTerm[k];
-            if (e < 0 || (e == 0 && !E[k].owns)) return false;
-          }
-          return true;
-        };
-        // Estimated span from the edges, then made exact at both ends.
+        // Span of texel centres inside the triangle. Centres within kEdgeSlack of an edge
+        // count as inside for both neighbours: the mask keeps the maximum, so a texel drawn
+        // twice is harmless, while one dropped by rounding would stay unerased on a seam.
         double lo = colLo, hi = colHi;
         for (int k = 0; k < 3; ++k) {
-          if (E[k].A > 0) lo = std::max(lo, -FloorD(rowTerm[k] * invA[k] + 0.5));
-          else if (E[k].A < 0) hi = std::min(hi, FloorD(-rowTerm[k] * invA[k] - 0.5));
-          else if (rowTerm[k] < 0) hi = lo - 1;
+          if (E[k].A > 0) lo = std::max(lo, -BoundFloor(rowTerm[k] * invA[k] + 0.5 + kEdgeSlack));
+          else if (E[k].A < 0) hi = std::min(hi, BoundFloor(-rowTerm[k] * invA[k] - 0.5 + kEdgeSlack));
+          else if (rowTerm[k] < -kEdgeSlack * std::fabs(E[k].B)) hi = lo - 1;
         }
-        if (lo > hi + 2) continue;
-        int xs = static_cast<int>(std::clamp(lo, static_cast<double>(colLo), static_cast<double>(colHi)));
-        int xe = static_cast<int>(std::clamp(hi, static_cast<double>(colLo), static_cast<double>(colHi)));
-        while (xs > colLo && inside(xs - 1)) --xs;
-        while (xs <= colHi && !inside(xs)) ++xs;
-        if (xs > colHi) continue;
-        if (xe < xs) xe = xs;
-        while (xe < colHi && inside(xe + 1)) ++xe;
-        while (xe >= xs && !inside(xe)) --xe;
-        if (xe < xs) continue;
+        if (lo > hi) continue;
+        const int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
 
         // Sample position of texel X = (rx + X*stepX, ry + X*stepY) in 16.16.
         const int64_t rx = RoundFixed(mapX(0.5, yc) * kOne);
         const int64_t ry = RoundFixed(mapY(0.5, yc) * kOne);
         int64_t dlo = xs, dhi = xe;
-        SolveRange(rx, stepX, fxLo, fxHi, dlo, dhi);
-        SolveRange(ry, stepY, fyLo, fyHi, dlo, dhi);
-        if (dlo > dhi) continue;
+        // Samples move linearly along the row: when both ends read inside the dirty
+        // rectangle, the whole span does.
+        const int64_t ax0 = rx + dlo * stepX, ax1 = rx + dhi * stepX;
+        const int64_t ay0 = ry + dlo * stepY, ay1 = ry + dhi * stepY;
+        if (!(ax0 >= fxLo && ax0 < fxHi && ax1 >= fxLo && ax1 < fxHi && ay0 >= fyLo && ay0 < fyHi && ay1 >= fyLo &&
+              ay1 < fyHi)) {
+          SolveRange(rx, stepX, fxLo, fxHi, dlo, dhi);
+          SolveRange(ry, stepY, fyLo, fyHi, dlo, dhi);
+          if (dlo > dhi) continue;
+        }
 
         uint8_t* row = mask + static_cast<size_t>(Y) * W;
         const int64_t bw1 = bv.w - 1, bh1 = bv.h - 1;

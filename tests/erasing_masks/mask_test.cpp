@@ -129,6 +129,37 @@ TEST_F(MaskTest, DirtyRectanglePassEqualsFullPass) {
   EXPECT_GE(erasedTrials, 6) << "most trials must actually erase something";
 }
 
+// A fully brushed view must mark every texel of a mesh whose UVs tile the whole mask, seams
+// between irregular triangles included.
+TEST_F(MaskTest, FullBrushLeavesNoTexelOnTheSeams) {
+  brush->Fill(colors::White);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> J(-0.4f, 0.4f);
+  const int n = 6;
+  Mesh mesh;
+  for (int r = 0; r <= n; ++r)
+    for (int c = 0; c <= n; ++c) {
+      const bool border = r == 0 || c == 0 || r == n || c == n;
+      const Vec2 uv = Vec2(c + (border ? 0 : J(rng)), r + (border ? 0 : J(rng))) / float(n);
+      mesh.uv.push_back(uv);
+      mesh.vertices.emplace_back(uv * 4.0f - 2.0f, 0);  // on screen, 4 x 4 units
+    }
+  std::vector<uint32_t> tris;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const uint32_t a = r * (n + 1) + c, b = a + n + 1;
+      tris.insert(tris.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  mesh.SetTriangles(std::span<const uint32_t>(tris));
+  auto mask = RenderTexture::Create(300, 200, 0, TextureFormat::R8);  // odd sizes on purpose
+  maskMaterial->SetMatrix("_MVPMatrix", camera->viewProjectionMatrix());
+  RenderTexture::SetActive(mask);
+  maskMaterial->SetPass(0);
+  Graphics::DrawMeshNow(mesh, Mat4(1));
+  RenderTexture::SetActive(nullptr);
+  EXPECT_EQ(CountAbove(*mask, 254), 300 * 200);
+}
+
 TEST_F(MaskTest, SkeletonMaskSharesTheGeneratedMeshAndFollowsThePose) {
   auto data = std::make_shared<SkeletonData>();
   data->bones = {{"root"}, {"arm", 0, 0, 0, 0, 1, 1}};
