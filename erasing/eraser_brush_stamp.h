@@ -1,0 +1,69 @@
+#pragma once
+// The brush stamp kernel. Every erase pass stamps the same brush image, at the same size, at a
+// dozen sub-pixel positions into the single-channel brush target, keeping the maximum. Instead
+// of filtering every pixel of every stamp, the stamp is resampled once per sub-pixel phase
+// (lazily, on first use) and a stamp is then a byte-wise maximum of rows. The number of phases
+// follows the image's steepest slope, so the result stays within 1/255 of exact bilinear
+// sampling at the true position.
+//
+// "Quorvel/BrushStamp" is the brush shader built on it: for the stroke controller's strip of
+// axis-aligned quads under an orthographic camera it stamps with the kernel, and hands any
+// other mesh to the generic brush shader, so it can stand wherever a brush material is used.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace qv {
+
+namespace shader_names {
+inline constexpr const char* kBrushStamp = "Quorvel/BrushStamp";
+}
+
+// The value channel of a brush image (red of RGB images, alpha of the others), with exact
+// bilinear sampling as the renderer's Texture::Sample does it (texel centres, clamped).
+struct BrushImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> values;  // rows top first
+
+  static BrushImage From(const Texture& t);
+  // fx, fy in texel units of the renderer's sampler (u * width - 0.5, (1 - v) * height - 0.5).
+  double Bilinear(double fx, double fy) const;
+  // Exact value (0..1) of a stamp whose rectangle starts at (x0, y0) (target pixels, y down) and
+  // is w x h pixels, at the centre of pixel (px, py); negative when the pixel is not covered.
+  double StampValue(double x0, double y0, double w, double h, int px, int py) const;
+};
+
+class BrushStampKernel {
+ public:
+  // Keeps the phase tables while the image and the size stay the same.
+  void Prepare(const Texture& image, double widthPx, double heightPx);
+  bool prepared() const { return tables_ != nullptr; }
+  // Max-blends one stamp with its rectangle's top-left corner at (x0, y0) into a w x h
+  // single-channel target. Returns the pixels written (empty when off the target).
+  IntRect Stamp(uint8_t* target, int w, int h, double x0, double y0);
+  // Stamps every top-left corner and marks the target's dirty rectangle.
+  void StampAll(RenderTexture& target, std::span<const Vec2> topLeft);
+
+  int phases() const { return q_; }
+  // Computes every phase table now (otherwise each is made on first use).
+  void FillAllPhases();
+
+ private:
+  const uint8_t* Table(int ix, int iy);
+
+  const Texture* image_ = nullptr;
+  const uint8_t* imageData_ = nullptr;
+  int imageW_ = 0, imageH_ = 0;
+  TextureFormat imageFormat_ = TextureFormat::R8;
+  double sizeX_ = 0, sizeY_ = 0;
+  BrushImage plane_;
+  int q_ = 1;            // phases per axis
+  int cw_ = 0, ch_ = 0;  // table size: the stamp plus one column and row of slack each side
+  std::unique_ptr<uint8_t[]> tables_;
+  std::vector<uint8_t> ready_;
+};
+
+}  // namespace qv

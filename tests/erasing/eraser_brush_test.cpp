@@ -1,0 +1,127 @@
+#include <random>
+
+#include "erasing_fixture.h"
+
+namespace qv::test {
+namespace {
+
+class EraserBrushTest : public ErasingScene {};
+
+TEST_F(EraserBrushTest, OnePositionBuildsOneQuad) {
+  brush->UpdateMesh({Vec2(1, 2)});
+  const Mesh& m = *brush->brushMesh;
+  const Vec2 h = brush->haflSize;
+  EXPECT_NEAR(h.x, 0.32f, 1e-6f);  // 64 pixels at 100 per unit, halved
+  ASSERT_EQ(m.vertices.size(), 4u);
+  EXPECT_EQ(m.triangles, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(m.vertices[0], Vec3(1 - h.x, 2 - h.y, 0));
+  EXPECT_EQ(m.vertices[1], Vec3(1 - h.x, 2 + h.y, 0));
+  EXPECT_EQ(m.vertices[2], Vec3(1 + h.x, 2 - h.y, 0));
+  EXPECT_EQ(m.vertices[3], Vec3(1 + h.x, 2 + h.y, 0));
+  EXPECT_EQ(m.uv, (std::vector<Vec2>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+  EXPECT_TRUE(m.isDynamic());
+  EXPECT_NEAR(m.bounds().extents.x, h.x, 1e-6f);
+  // Kept buffers: a longer strip and then a shorter one build exactly that many quads.
+  brush->UpdateMesh({Vec2(0), Vec2(1), Vec2(2)});
+  brush->UpdateMesh({Vec2(5, 5), Vec2(6, 6)});
+  ASSERT_EQ(m.vertices.size(), 8u);
+  EXPECT_EQ(m.triangles, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+  EXPECT_EQ(m.vertices[7], Vec3(6 + h.x, 6 + h.y, 0));
+}
+
+TEST_F(EraserBrushTest, SkinScaleSizesTheStampAndEveryApplyRaisesTheEvent) {
+  int applied = 0;
+  brush->ApplyPropertyEvent = [&] { ++applied; };
+  const Vec2 one = brush->haflSize;
+  auto big = Skin("eraser_big", 64, 2.0f, 0.5f);
+  brush->SetProperty(big);
+  EXPECT_NEAR(brush->haflSize.x, one.x * 2, 1e-6f);
+  EXPECT_NEAR(brush->haflSize.y, one.y * 2, 1e-6f);
+  EXPECT_EQ(brush->detectPointRadius, 0.5f);
+  EXPECT_EQ(brush->transform().localScale, Vec3(2));
+  EXPECT_EQ(brush->GetSprite(), big->spriteMask);
+  EXPECT_EQ(brush->transform().GetChild(0)->gameObject()->GetComponent<SpriteRenderer>()->sprite, big->spriteDisplay);
+  brush->SetProperty(big);
+  EXPECT_EQ(applied, 2);
+  brush->eraserProperty = nullptr;
+  brush->ApplyProperty();
+  EXPECT_EQ(applied, 2) << "no skin: nothing changes";
+  // Hidden by its renderers only: bounds, and so the stamp size, stay valid.
+  brush->SetVisible(false);
+  EXPECT_TRUE(brush->gameObject()->activeSelf());
+  brush->Initialize();
+  EXPECT_NEAR(brush->haflSize.x, one.x * 2, 1e-6f);
+}
+
+TEST_F(EraserBrushTest, ShownOnlyWhileAFingerIsDown) {
+  auto* display = brush->transform().GetChild(0)->gameObject()->GetComponent<SpriteRenderer>();
+  EXPECT_FALSE(display->enabled());
+  inject.Down(Screen({1, 1}));
+  Frame();
+  EXPECT_TRUE(display->enabled());
+  EXPECT_FALSE(brush->spriteRenderer->enabled()) << "the stamp renderer stays as authored (off)";
+  auto drawn = FrameRenderer::CollectRenderers();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), display), drawn.end());
+  inject.Up(Screen({1, 1}));
+  Frame();
+  EXPECT_FALSE(display->enabled());
+}
+
+// Stamps at random sub-pixel places for each size, compared with exact bilinear sampling.
+TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> pos(-20, 100);
+  for (int imageSize : {64, 128})
+    for (double size : {16.0, 23.7, 64.0, 128.0}) {
+      TexturePtr image = SoftDisc(imageSize);
+      const BrushImage plane = BrushImage::From(*image);
+      BrushStampKernel k;
+      k.Prepare(*image, size, size * 0.75);
+      const int W = 160, H = 140;
+      std::vector<uint8_t> got(W * H, 0);
+      std::vector<double> want(W * H, 0);
+      for (int s = 0; s < 40; ++s) {
+        const double x0 = pos(rng), y0 = pos(rng);
+        k.Stamp(got.data(), W, H, x0, y0);
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x)
+            want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
+      }
+      double worst = 0;
+      for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
+      EXPECT_LE(worst, 1.0 / 255 + 1e-9) << "image " << imageSize << " size " << size << " phases " << k.phases();
+    }
+}
+
+// The shader stamps the controller's strip through the kernel and agrees with the generic
+// brush shader; a strip it cannot take (a rotated camera) still draws, through the generic one.
+TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
+  brush->UpdateMesh({Vec2(0.013f, 0.021f), Vec2(-1.337f, 2.1f), Vec2(2.5f, -4.0f)});
+  auto generic = Material::Create(shader_names::kBrush);
+  generic->SetTexture("_MainTex", brush->GetSprite()->texture());
+  generic->SetMatrix("_VPMatrix", camera->viewProjectionMatrix());
+  auto stamp = Material::Create(shader_names::kBrushStamp);
+  stamp->SetTexture("_MainTex", brush->GetSprite()->texture());
+  auto draw = [&](Material& m, const Mat4& vp) {
+    m.SetMatrix("_VPMatrix", vp);
+    auto t = RenderTexture::Create(1024, 1024, 0, TextureFormat::R8);
+    Graphics::DrawMesh(*t, *brush->brushMesh, Mat4(1), m);
+    return t;
+  };
+  const Mat4 vp = camera->viewProjectionMatrix();
+  const Mat4 rotated = vp * glm::rotate(Mat4(1), 0.3f, Vec3(0, 0, 1));
+  for (const Mat4& m : {vp, rotated}) {
+    auto a = draw(*generic, m), b = draw(*stamp, m);
+    int worst = 0, lit = 0;
+    for (int i = 0; i < 1024 * 1024; ++i) {
+      worst = std::max(worst, std::abs(int(a->data()[i]) - int(b->data()[i])));
+      lit += b->data()[i] > 0;
+    }
+    EXPECT_GT(lit, 3 * 1000);
+    EXPECT_LE(worst, 2) << "generic float sampling and the kernel differ by rounding only";
+    EXPECT_EQ(a->dirtyRect().Intersect(b->dirtyRect()), b->dirtyRect());
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
