@@ -48,7 +48,7 @@ def hand_level(index, path):
             # The hand waits at the first point and travels through the others.
             'position': [start[0], start[1], 0],
             'components': [
-                {'type': 'SpriteRenderer', 'sprite': 'tutorial/hand.png', 'color': [1, 1, 1, 0],
+                {'type': 'SpriteRenderer', 'sprite': 'tutorial/hand_sprite.json', 'color': [1, 1, 1, 0],
                  'sortingOrder': HAND_ORDER},
                 {'type': 'TweenPath', 'waypoints': [[p[0], p[1], 0] for p in path[1:]],
                  'duration': duration, 'ease': EASE_IN_OUT_SINE},
