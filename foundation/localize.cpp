@@ -87,6 +87,7 @@ std::optional<LanguageType> LanguageOverride() { return Override(); }
 
 std::vector<std::vector<std::string>> SplitTextTable(std::string_view text) {
   std::vector<std::vector<std::string>> lines;
+  if (text.empty()) return lines;  // no table at all, not one empty line
   std::vector<std::string> fields(1);
   auto endLine = [&] {
     lines.push_back(std::move(fields));
@@ -221,6 +222,7 @@ Text* TextLocalize::Target() {
 void TextLocalize::Awake() {
   instances_.push_back(this);
   listed_ = true;
+  Target();
   LocalizeManager* m = LocalizeManager::Existing();
   if (!key.empty() && m && m->IsReady()) UpdateTextAndFont();
 }

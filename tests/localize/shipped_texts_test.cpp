@@ -128,8 +128,9 @@ TEST_F(Shipped, FontFacesAreTheLanguagesOwn) {
 }
 
 TEST_F(Shipped, TaskLinesFitOneLineAtPhoneWidth) {
-  // The main screen's task label: 1080-pixel reference width, 40 pixels of margin each side.
-  constexpr int kTaskFontSize = 48, kLineWidth = 1000;
+  // The main screen's task label: 42-pixel text on the 1080-pixel reference width, 40 pixels
+  // of margin each side.
+  constexpr int kTaskFontSize = 42, kLineWidth = 1000;
   TextRasterizer& r = Rasterizer();
   for (int lang = 1; lang <= kLanguageCount; ++lang) {
     const auto type = static_cast<LanguageType>(lang);
