@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "build_info.h"
+#include "foundation/localize.h"
 #include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/desktop_services.h"
@@ -19,6 +20,7 @@
 #include "platform/render_scene.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/remote_config.h"
 #include "platform/window.h"
 
 namespace {
@@ -130,6 +132,7 @@ void SetUpServices(const Options& o) {
   services.dataFolder = o.data;
   services.network = o.network;
   qv::InstallDesktopServices(services);
+  if (!o.remoteConfig.empty()) qv::SetRemoteConfig(std::make_unique<qv::LocalRemoteConfig>(o.remoteConfig));
 }
 
 // The game scene, when the content has one.
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   SetUpServices(o);
+  if (!o.language.empty() && !qv::SetLanguageOverrideByName(o.language)) return 2;
 
   qv::Engine engine;
   engine.targetFrameRate = 60;
