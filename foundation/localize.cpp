@@ -85,6 +85,17 @@ LanguageType LanguageFromDevice(std::string_view deviceLanguage) {
 void SetLanguageOverride(std::optional<LanguageType> language) { Override() = language; }
 std::optional<LanguageType> LanguageOverride() { return Override(); }
 
+bool SetLanguageOverrideByName(std::string_view name) {
+  auto language = ParseLanguageName(name);
+  if (!language) {
+    log::Warning("Unknown language '{}'; the device's language is used (try a name such as FRENCH, a code "
+                 "such as fr, or a number 1 to 13)", name);
+    return false;
+  }
+  Override() = language;
+  return true;
+}
+
 std::vector<std::vector<std::string>> SplitTextTable(std::string_view text) {
   std::vector<std::vector<std::string>> lines;
   if (text.empty()) return lines;  // no table at all, not one empty line

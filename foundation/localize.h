@@ -51,6 +51,9 @@ LanguageType LanguageFromDevice(std::string_view deviceLanguage);
 
 // Replaces the device's language when choosing the start-up default (`--language NAME`).
 void SetLanguageOverride(std::optional<LanguageType> language);
+// The same from a command-line name (see ParseLanguageName); an unknown name is logged and
+// leaves the override as it was.
+bool SetLanguageOverrideByName(std::string_view name);
 std::optional<LanguageType> LanguageOverride();
 
 struct LanguageFont {

@@ -1,6 +1,7 @@
 // Text assets, fonts, the rasteriser registry and the Text component.
 #include "platform/text.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

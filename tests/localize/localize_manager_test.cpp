@@ -89,7 +89,10 @@ TEST_F(Localize, StartUpChoice) {
 
 TEST_F(Localize, OverrideReplacesTheDeviceButNotTheStoredChoice) {
   device.language = "en";
-  SetLanguageOverride(ParseLanguageName("spanish"));
+  EXPECT_FALSE(SetLanguageOverrideByName("klingon"));
+  EXPECT_TRUE(logs.Contains(log::Level::Warning, "Unknown language 'klingon'"));
+  EXPECT_EQ(LanguageOverride(), std::nullopt);
+  EXPECT_TRUE(SetLanguageOverrideByName("spanish"));
   EXPECT_EQ(manager->ChooseStartupLanguage(prefs, device), LanguageType::SPANISH);
 
   Engine e;
