@@ -1,0 +1,713 @@
+// Drawing the UI into the frame: images (stretched once per size into a premultiplied cache,
+// then blitted row by row with the opaque middle copied), plain colour rectangles, text labels
+// and the rotated fall-back that samples the same caches.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace qv {
+
+QV_REGISTER_COMPONENT(Image)
+
+namespace {
+
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A colour as a premultiplied modulator, 0..256 per channel (256 = unchanged).
+struct Modulate {
+  uint32_t r, g, b, a;
+  bool identity;
+  explicit Modulate(const Color& c) {
+    const float al = std::clamp(c.a, 0.0f, 1.0f);
+    auto q = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); };
+    r = q(c.r * al);
+    g = q(c.g * al);
+    b = q(c.b * al);
+    a = q(al);
+    identity = r == 256 && g == 256 && b == 256 && a == 256;
+  }
+};
+
+// Premultiplied source over the destination.
+inline void Over(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  const uint32_t ia = 255 - a;
+  d[0] = static_cast<uint8_t>(r + Div255(d[0] * ia));
+  d[1] = static_cast<uint8_t>(g + Div255(d[1] * ia));
+  d[2] = static_cast<uint8_t>(b + Div255(d[2] * ia));
+  d[3] = static_cast<uint8_t>(a + Div255(d[3] * ia));
+}
+
+void BlendRow(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 4, s += 4) {
+    const uint32_t a = s[3];
+    if (a == 0) continue;
+    if (a == 255) {
+      std::memcpy(d, s, 4);
+      continue;
+    }
+    Over(d, s[0], s[1], s[2], a);
+  }
+}
+
+void BlendRowModulated(uint8_t* d, const uint8_t* s, int n, const Modulate& m) {
+  for (int i = 0; i < n; ++i, d += 4, s += 4) {
+    if (s[3] == 0) continue;
+    Over(d, (s[0] * m.r) >> 8, (s[1] * m.g) >> 8, (s[2] * m.b) >> 8, (s[3] * m.a) >> 8);
+  }
+}
+
+void FillRect(Texture& target, const IntRect& area, const Color& c) {
+  if (area.Empty()) return;
+  const float al = std::clamp(c.a, 0.0f, 1.0f);
+  const uint8_t R = Byte(c.r * al), G = Byte(c.g * al), B = Byte(c.b * al), A = Byte(al);
+  if (A == 0) return;
+  uint8_t* px = target.RawData();
+  const int stride = target.stride();
+  if (A == 255) {
+    const uint8_t pattern[4] = {R, G, B, A};
+    uint32_t word;
+    std::memcpy(&word, pattern, 4);
+    for (int y = area.y0; y < area.y1; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(px + static_cast<size_t>(y) * stride) + area.x0;
+      std::fill(row, row + area.Width(), word);
+    }
+  } else {
+    for (int y = area.y0; y < area.y1; ++y) {
+      uint8_t* d = px + static_cast<size_t>(y) * stride + static_cast<size_t>(area.x0) * 4;
+      for (int x = area.x0; x < area.x1; ++x, d += 4) Over(d, R, G, B, A);
+    }
+  }
+  target.MarkDirty(area);
+}
+
+// ---- resampling ---------------------------------------------------------------------------------
+
+struct Tap {
+  int first;
+  std::vector<float> w;
+};
+
+// Tent-filtered taps mapping `dstN` samples onto source texels [s0, s1) (float), clamped to
+// texels [lo, hi). Downscaling widens the tent so every texel contributes.
+std::vector<Tap> Taps(float s0, float s1, int dstN, int lo, int hi) {
+  std::vector<Tap> taps(static_cast<size_t>(dstN));
+  const float scale = (s1 - s0) / dstN;
+  const float radius = std::max(1.0f, scale);
+  for (int j = 0; j < dstN; ++j) {
+    const float centre = s0 + (j + 0.5f) * scale;
+    int i0 = static_cast<int>(std::floor(centre - radius));
+    int i1 = static_cast<int>(std::ceil(centre + radius));
+    Tap& t = taps[static_cast<size_t>(j)];
+    t.first = i0;
+    float sum = 0;
+    for (int i = i0; i <= i1; ++i) {
+      const float w = std::max(0.0f, 1.0f - std::abs(i + 0.5f - centre) / radius);
+      t.w.push_back(w);
+      sum += w;
+    }
+    if (sum <= 0) {
+      t.w.assign(1, 1.0f);
+      t.first = std::clamp(static_cast<int>(centre), lo, hi - 1);
+      continue;
+    }
+    for (float& w : t.w) w /= sum;
+  }
+  return taps;
+}
+
+// Source texels as premultiplied floats.
+void Fetch(const Texture& tex, int x, int y, float out[4]) {
+  const uint8_t* p = tex.data() + (static_cast<size_t>(y) * tex.width() + x) * tex.bytesPerPixel();
+  switch (tex.format()) {
+    case TextureFormat::RGBA32: {
+      const float a = p[3] / 255.0f;
+      out[0] = p[0] * a;
+      out[1] = p[1] * a;
+      out[2] = p[2] * a;
+      out[3] = p[3];
+      break;
+    }
+    case TextureFormat::RGB24:
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+      out[3] = 255;
+      break;
+    case TextureFormat::R8:
+      out[0] = out[1] = out[2] = out[3] = p[0];
+      break;
+  }
+}
+
+// Stretches texels [sx0, sx1) x [sy0, sy1) (rows top first) into a dw x dh block of a
+// premultiplied RGBA buffer. Samples are clamped to the source block, so pieces of a sliced
+// sprite never bleed into each other.
+void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, uint8_t* dst, int dstStride, int dw,
+              int dh) {
+  if (dw <= 0 || dh <= 0 || sx1 <= sx0 || sy1 <= sy0 || !tex.IsCreated() || tex.width() == 0) return;
+  const int lx = std::clamp(static_cast<int>(std::floor(sx0)), 0, tex.width() - 1);
+  const int hx = std::clamp(static_cast<int>(std::ceil(sx1)), lx + 1, tex.width());
+  const int ly = std::clamp(static_cast<int>(std::floor(sy0)), 0, tex.height() - 1);
+  const int hy = std::clamp(static_cast<int>(std::ceil(sy1)), ly + 1, tex.height());
+  const auto tx = Taps(sx0, sx1, dw, lx, hx);
+  const auto ty = Taps(sy0, sy1, dh, ly, hy);
+  const int rows = hy - ly;
+  std::vector<float> mid(static_cast<size_t>(rows) * dw * 4, 0.0f);
+  float texel[4];
+  for (int y = ly; y < hy; ++y) {
+    float* out = &mid[static_cast<size_t>(y - ly) * dw * 4];
+    for (int j = 0; j < dw; ++j) {
+      const Tap& t = tx[static_cast<size_t>(j)];
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < t.w.size(); ++k) {
+        const int x = std::clamp(t.first + static_cast<int>(k), lx, hx - 1);
+        Fetch(tex, x, y, texel);
+        for (int c = 0; c < 4; ++c) acc[c] += texel[c] * t.w[k];
+      }
+      std::memcpy(out + j * 4, acc, sizeof acc);
+    }
+  }
+  for (int i = 0; i < dh; ++i) {
+    const Tap& t = ty[static_cast<size_t>(i)];
+    uint8_t* out = dst + static_cast<size_t>(i) * dstStride;
+    for (int j = 0; j < dw; ++j) {
+      float acc[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < t.w.size(); ++k) {
+        const int y = std::clamp(t.first + static_cast<int>(k), ly, hy - 1) - ly;
+        const float* s = &mid[(static_cast<size_t>(y) * dw + j) * 4];
+        for (int c = 0; c < 4; ++c) acc[c] += s[c] * t.w[k];
+      }
+      const float a = std::clamp(acc[3], 0.0f, 255.0f);
+      out[j * 4 + 3] = static_cast<uint8_t>(a + 0.5f);
+      for (int c = 0; c < 3; ++c) out[j * 4 + c] = static_cast<uint8_t>(std::clamp(acc[c], 0.0f, a) + 0.5f);
+    }
+  }
+}
+
+// Bilinear read of a premultiplied RGBA buffer at (x, y) in pixel units (centres at +0.5);
+// outside reads as clear, so edges come out antialiased.
+inline void SampleRGBA(const uint8_t* px, int w, int h, float x, float y, float out[4]) {
+  x -= 0.5f;
+  y -= 0.5f;
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  out[0] = out[1] = out[2] = out[3] = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int xx = x0 + (k & 1), yy = y0 + (k >> 1);
+    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+    const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+    const uint8_t* p = px + (static_cast<size_t>(yy) * w + xx) * 4;
+    for (int c = 0; c < 4; ++c) out[c] += p[c] * wgt;
+  }
+}
+
+inline float SampleR8(const uint8_t* px, int w, int h, float x, float y) {
+  x -= 0.5f;
+  y -= 0.5f;
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  float out = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int xx = x0 + (k & 1), yy = y0 + (k >> 1);
+    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+    out += px[static_cast<size_t>(yy) * w + xx] * ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+  }
+  return out;
+}
+
+IntRect QuadBox(const UiAffine& m, const Rect& r) {
+  const Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
+                     m.Apply({r.xMax(), r.y})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return IntRect{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
+                 static_cast<int>(std::ceil(y1))};
+}
+
+// Pixel rectangle of an axis-aligned rectangle (corners rounded to pixel edges).
+IntRect PixelRect(const UiAffine& m, const Rect& r) {
+  const Vec2 tl = m.Apply({r.x, r.yMax()});
+  const Vec2 br = m.Apply({r.xMax(), r.y});
+  return IntRect{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
+                 static_cast<int>(std::lround(br.x)), static_cast<int>(std::lround(br.y))};
+}
+
+IntRect TargetBox(const Texture& t) { return IntRect{0, 0, t.width(), t.height()}; }
+
+}  // namespace
+
+// ---- Image ----------------------------------------------------------------------------------------
+
+struct Image::Cache {
+  // What it was built from.
+  const Sprite* sprite = nullptr;
+  const Texture* texture = nullptr;
+  int w = 0, h = 0;
+  bool sliced = false;
+  Vec4 borderPx{0};
+  // Premultiplied RGBA, rows top first.
+  std::vector<uint8_t> px;
+  // Per row: the covered span [first, last) and its fully opaque run [opaque0, opaque1).
+  struct Row {
+    int first, last, opaque0, opaque1;
+  };
+  std::vector<Row> rows;
+
+  Vec4 srcBorder{0};
+  void Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx);
+  void Solid(int width, int height);
+  void Spans();
+};
+
+void Image::Cache::Spans() {
+  rows.assign(static_cast<size_t>(h), Row{0, 0, 0, 0});
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* p = &px[static_cast<size_t>(y) * w * 4];
+    Row r{w, 0, 0, 0};
+    int runStart = -1, bestLen = 0;
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = p[x * 4 + 3];
+      if (a) {
+        r.first = std::min(r.first, x);
+        r.last = x + 1;
+      }
+      if (a == 255) {
+        if (runStart < 0) runStart = x;
+        if (x + 1 - runStart > bestLen) {
+          bestLen = x + 1 - runStart;
+          r.opaque0 = runStart;
+          r.opaque1 = x + 1;
+        }
+      } else {
+        runStart = -1;
+      }
+    }
+    if (r.last == 0) r.first = 0;
+    rows[static_cast<size_t>(y)] = r;
+  }
+}
+
+void Image::Cache::Solid(int width, int height) {
+  sprite = nullptr;
+  texture = nullptr;
+  w = width;
+  h = height;
+  sliced = false;
+  px.assign(static_cast<size_t>(w) * h * 4, 255);
+  Spans();
+}
+
+void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
+  sprite = &s;
+  texture = s.texture().get();
+  w = width;
+  h = height;
+  sliced = slice;
+  borderPx = bpx;
+  px.assign(static_cast<size_t>(w) * h * 4, 0);
+  const Texture& tex = *s.texture();
+  const Rect& sr = s.rect();
+  // Sprite rectangles count y up from the bottom; texture rows run top first.
+  const float left = sr.x, right = sr.x + sr.width;
+  const float top = tex.height() - (sr.y + sr.height), bottom = tex.height() - sr.y;
+  const size_t stride = static_cast<size_t>(w) * 4;
+  if (!slice) {
+    Resample(tex, left, top, right, bottom, px.data(), static_cast<int>(stride), w, h);
+    Spans();
+    return;
+  }
+  // Nine pieces. Source borders in sprite pixels (left, bottom, right, top); destination
+  // borders in pixels, already fitted to the rectangle by the caller.
+  const Vec4 sb = s.rect().width > 0 ? srcBorder : Vec4(0);
+  const float sxs[4] = {left, left + sb.x, right - sb.z, right};
+  const float sys[4] = {top, top + sb.w, bottom - sb.y, bottom};
+  const int dxs[4] = {0, static_cast<int>(bpx.x), w - static_cast<int>(bpx.z), w};
+  const int dys[4] = {0, static_cast<int>(bpx.w), h - static_cast<int>(bpx.y), h};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const int dw = dxs[i + 1] - dxs[i], dh = dys[j + 1] - dys[j];
+      if (dw <= 0 || dh <= 0 || sxs[i + 1] <= sxs[i] || sys[j + 1] <= sys[j]) continue;
+      Resample(tex, sxs[i], sys[j], sxs[i + 1], sys[j + 1], px.data() + dys[j] * stride + dxs[i] * 4,
+               static_cast<int>(stride), dw, dh);
+    }
+  Spans();
+}
+
+void Image::SetNativeSize() {
+  auto* rt = rectTransform();
+  if (!sprite || !rt) return;
+  float refPpu = 100.0f;
+  if (Canvas* c = rt->canvas()) refPpu = c->referencePixelsPerUnit();
+  const float k = sprite->pixelsPerUnit() > 0 ? refPpu / sprite->pixelsPerUnit() : 1.0f;
+  rt->anchorMax = rt->anchorMin;
+  rt->sizeDelta = Vec2(sprite->rect().width, sprite->rect().height) * k;
+}
+
+Image::~Image() = default;
+
+namespace {
+
+// Copies a cache (its size is the destination's) with its top-left corner at (X0, Y0), only
+// inside `area`.
+void BlitCache(Texture& target, const Image::Cache& c, int X0, int Y0, const IntRect& area, const Modulate& m) {
+  uint8_t* px = target.RawData();
+  const size_t stride = static_cast<size_t>(target.stride());
+  for (int y = area.y0; y < area.y1; ++y) {
+    const auto& r = c.rows[static_cast<size_t>(y - Y0)];
+    const int x0 = std::max(area.x0, X0 + r.first), x1 = std::min(area.x1, X0 + r.last);
+    if (x0 >= x1) continue;
+    const uint8_t* s = &c.px[(static_cast<size_t>(y - Y0) * c.w + (x0 - X0)) * 4];
+    uint8_t* d = px + y * stride + static_cast<size_t>(x0) * 4;
+    if (!m.identity) {
+      BlendRowModulated(d, s, x1 - x0, m);
+      continue;
+    }
+    int o0 = x1, o1 = x1;
+    if (r.opaque1 > r.opaque0) {
+      o0 = std::clamp(X0 + r.opaque0, x0, x1);
+      o1 = std::clamp(X0 + r.opaque1, o0, x1);
+    }
+    BlendRow(d, s, o0 - x0);
+    std::memcpy(d + (o0 - x0) * 4, s + (o0 - x0) * 4, static_cast<size_t>(o1 - o0) * 4);
+    BlendRow(d + (o1 - x0) * 4, s + (o1 - x0) * 4, x1 - o1);
+  }
+  target.MarkDirty(area);
+}
+
+// Whether the pixel centre lies in the filled part of a radial fill around `centre`.
+struct RadialFill {
+  Vec2 centre;
+  Vec2 origin;  // direction of zero, y up
+  bool clockwise;
+  float amount;
+  bool Inside(float sx, float sy) const {
+    const Vec2 v{sx - centre.x, centre.y - sy};
+    const float ccw = std::atan2(origin.x * v.y - origin.y * v.x, origin.x * v.x + origin.y * v.y);
+    float turns = ccw / 6.2831853f;
+    if (clockwise) turns = -turns;
+    if (turns < 0) turns += 1.0f;
+    return turns <= amount;
+  }
+};
+
+Vec2 RadialOrigin(int origin) {
+  switch (origin & 3) {
+    case 0: return {0, -1};
+    case 1: return {1, 0};
+    case 2: return {0, 1};
+    default: return {-1, 0};
+  }
+}
+
+}  // namespace
+
+void Image::Draw(Texture& target, const UiNode& node) {
+  Color m = color * tint;
+  m.a *= node.alpha;
+  if (m.a <= 0.0f) return;
+  const bool filled = type == Type::Filled;
+  const float fill = std::clamp(fillAmount, 0.0f, 1.0f);
+  if (filled && fill <= 0) return;
+  const bool radial = filled && fillMethod >= FillMethod::Radial90 && fill < 1;
+  Rect r = node.rect;
+  if (preserveAspect && sprite && type != Type::Sliced && sprite->rect().height > 0 && r.height != 0 && r.width != 0) {
+    const float sa = sprite->rect().width / sprite->rect().height;
+    const Vec2 pv = rectTransform() ? rectTransform()->pivot : Vec2(0.5f);
+    if (r.width / r.height > sa) {
+      const float w = r.height * sa;
+      r.x += (r.width - w) * pv.x;
+      r.width = w;
+    } else {
+      const float h = r.width / sa;
+      r.y += (r.height - h) * pv.y;
+      r.height = h;
+    }
+  }
+  const IntRect area = node.clip.Intersect(TargetBox(target));
+  if (area.Empty() || r.width <= 0 || r.height <= 0) return;
+  if (target.format() != TextureFormat::RGBA32) return;
+  const UiAffine& M = node.toScreen;
+
+  auto ensure = [&](int w, int h, float pixelScale) {
+    if (!sprite || !sprite->texture()) {
+      if (!cache_ || cache_->sprite || cache_->w != w || cache_->h != h || cache_->px.empty()) {
+        if (!cache_) cache_ = std::make_unique<Cache>();
+        cache_->Solid(w, h);
+      }
+      return;
+    }
+    const bool slice = type == Type::Sliced && (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0);
+    Vec4 dst{0};
+    if (slice) {
+      const float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100.0f;
+      const float sc = node.screen->referencePixelsPerUnit / ppu * pixelScale;
+      Vec4 d = border * sc;
+      if (d.x + d.z > w) d.x = d.x * w / (d.x + d.z), d.z = w - d.x;
+      if (d.y + d.w > h) d.y = d.y * h / (d.y + d.w), d.w = h - d.y;
+      dst = Vec4(std::round(d.x), std::round(d.y), std::round(d.z), std::round(d.w));
+    }
+    if (cache_ && cache_->sprite == sprite.get() && cache_->texture == sprite->texture().get() && cache_->w == w &&
+        cache_->h == h && cache_->sliced == slice && cache_->borderPx == dst && cache_->srcBorder == border)
+      return;
+    if (!cache_) cache_ = std::make_unique<Cache>();
+    cache_->srcBorder = border;
+    cache_->Build(*sprite, w, h, slice, dst);
+  };
+
+  if (M.ScreenAxisAligned()) {
+    const IntRect dst = PixelRect(M, r);
+    if (dst.Empty()) return;
+    IntRect part = dst;
+    if (filled && fillMethod == FillMethod::Horizontal) {
+      const int w = static_cast<int>(std::lround(dst.Width() * fill));
+      if (fillOrigin == 1) part.x0 = dst.x1 - w;
+      else part.x1 = dst.x0 + w;
+    } else if (filled && fillMethod == FillMethod::Vertical) {
+      const int h = static_cast<int>(std::lround(dst.Height() * fill));
+      if (fillOrigin == 1) part.y1 = dst.y0 + h;
+      else part.y0 = dst.y1 - h;
+    }
+    part = part.Intersect(area);
+    if (part.Empty()) return;
+    if (!radial) {
+      if (!sprite || !sprite->texture()) {
+        FillRect(target, part, m);
+        return;
+      }
+      ensure(dst.Width(), dst.Height(), node.pixelScale);
+      BlitCache(target, *cache_, dst.x0, dst.y0, part, Modulate(m));
+      return;
+    }
+  }
+
+  // Rotated, mirrored or radially filled: sample the cache for every pixel of the box.
+  const float sx = std::hypot(M.a, M.b), sy = std::hypot(M.c, M.d);
+  const int cw = std::max(1, static_cast<int>(std::lround(r.width * sx)));
+  const int ch = std::max(1, static_cast<int>(std::lround(r.height * sy)));
+  if (cw > 8192 || ch > 8192) return;
+  ensure(cw, ch, node.pixelScale);
+  const IntRect box = QuadBox(M, r).Intersect(area);
+  if (box.Empty()) return;
+  const UiAffine inv = M.Inverse();
+  const Modulate mod(m);
+  RadialFill rf{M.Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f}), RadialOrigin(fillOrigin), fillClockwise, fill};
+  if (M.d > 0) rf.clockwise = !rf.clockwise;  // mirrored vertically on screen
+  uint8_t* px = target.RawData();
+  const size_t stride = static_cast<size_t>(target.stride());
+  float s[4];
+  for (int y = box.y0; y < box.y1; ++y) {
+    uint8_t* d = px + y * stride + static_cast<size_t>(box.x0) * 4;
+    for (int x = box.x0; x < box.x1; ++x, d += 4) {
+      const Vec2 l = inv.Apply({x + 0.5f, y + 0.5f});
+      const float u = (l.x - r.x) / r.width, v = (r.yMax() - l.y) / r.height;
+      if (u < -0.01f || u > 1.01f || v < -0.01f || v > 1.01f) continue;
+      if (filled) {
+        if (fillMethod == FillMethod::Horizontal && (fillOrigin == 1 ? u < 1 - fill : u > fill)) continue;
+        if (fillMethod == FillMethod::Vertical && (fillOrigin == 1 ? v > fill : v < 1 - fill)) continue;
+        if (radial && !rf.Inside(x + 0.5f, y + 0.5f)) continue;
+      }
+      SampleRGBA(cache_->px.data(), cache_->w, cache_->h, u * cache_->w, v * cache_->h, s);
+      if (s[3] < 0.5f) continue;
+      const uint32_t a = (static_cast<uint32_t>(s[3] + 0.5f) * mod.a) >> 8;
+      if (a == 0) continue;
+      Over(d, std::min(a, (static_cast<uint32_t>(s[0] + 0.5f) * mod.r) >> 8),
+           std::min(a, (static_cast<uint32_t>(s[1] + 0.5f) * mod.g) >> 8),
+           std::min(a, (static_cast<uint32_t>(s[2] + 0.5f) * mod.b) >> 8), a);
+    }
+  }
+  target.MarkDirty(box);
+}
+
+// ---- text labels ------------------------------------------------------------------------------------
+
+namespace ui_text {
+namespace {
+
+struct Entry {
+  std::weak_ptr<void> life;
+  std::string text;
+  const Font* font = nullptr;
+  int pixelSize = 0, width = 0, height = 0;
+  TextAnchor alignment{};
+  bool wrap = false;
+  float lineSpacing = 0;
+  std::uint64_t generation = 0;
+  Coverage coverage;
+  IntRect ink;  // covered pixels inside the coverage
+  std::uint64_t lastUsed = 0;
+};
+
+std::unordered_map<int, Entry>& Entries() {
+  static std::unordered_map<int, Entry> entries;
+  return entries;
+}
+std::uint64_t& Frame() {
+  static std::uint64_t frame = 0;
+  return frame;
+}
+
+const Entry& Layout(Text& t, int width, int height, int pixelSize) {
+  Entry& e = Entries()[t.GetInstanceID()];
+  e.lastUsed = Frame();
+  const std::uint64_t gen = RasterizerGeneration();
+  if (!e.life.expired() && e.text == t.text && e.font == t.font.get() && e.pixelSize == pixelSize &&
+      e.width == width && e.height == height && e.alignment == t.alignment && e.wrap == t.wrap &&
+      e.lineSpacing == t.lineSpacing && e.generation == gen)
+    return e;
+  e.life = t.LifeToken();
+  e.text = t.text;
+  e.font = t.font.get();
+  e.pixelSize = pixelSize;
+  e.width = width;
+  e.height = height;
+  e.alignment = t.alignment;
+  e.wrap = t.wrap;
+  e.lineSpacing = t.lineSpacing;
+  e.generation = gen;
+  const TextStyle style{t.font, pixelSize, t.alignment, t.wrap, t.lineSpacing};
+  e.coverage = t.font ? RenderTextBlock(Rasterizer(), style, t.text, width, height) : Coverage();
+  IntRect ink{e.coverage.width, e.coverage.height, 0, 0};
+  for (int y = 0; y < e.coverage.height; ++y) {
+    const uint8_t* row = &e.coverage.pixels[static_cast<size_t>(y) * e.coverage.width];
+    for (int x = 0; x < e.coverage.width; ++x)
+      if (row[x]) {
+        ink.x0 = std::min(ink.x0, x);
+        ink.x1 = std::max(ink.x1, x + 1);
+        ink.y0 = std::min(ink.y0, y);
+        ink.y1 = std::max(ink.y1, y + 1);
+      }
+  }
+  e.ink = ink.Empty() ? IntRect{} : ink;
+  return e;
+}
+
+}  // namespace
+
+void Draw(Text& t, Texture& target, const UiNode& node) {
+  if (t.text.empty() || target.format() != TextureFormat::RGBA32) return;
+  const float alpha = std::clamp(t.color.a * node.alpha, 0.0f, 1.0f);
+  if (alpha <= 0) return;
+  if (!t.font) {
+    static bool warned = false;
+    if (!warned) log::Warning("UI label '{}' has no font; it draws nothing", t.name());
+    warned = true;
+    return;
+  }
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * node.pixelScale)));
+  const IntRect area = node.clip.Intersect(TargetBox(target));
+  if (area.Empty()) return;
+  const uint32_t R = Byte(t.color.r), G = Byte(t.color.g), B = Byte(t.color.b);
+  const uint32_t A = static_cast<uint32_t>(std::lround(alpha * 256.0f));
+  uint8_t* px = target.RawData();
+  const size_t stride = static_cast<size_t>(target.stride());
+  const UiAffine& M = node.toScreen;
+  const Rect& r = node.rect;
+  if (M.ScreenAxisAligned()) {
+    const IntRect dst = PixelRect(M, r);
+    if (dst.Empty() || dst.Width() > 8192 || dst.Height() > 8192) return;
+    const Entry& e = Layout(t, dst.Width(), dst.Height(), pixelSize);
+    if (e.ink.Empty()) return;
+    const IntRect ink{dst.x0 + e.ink.x0, dst.y0 + e.ink.y0, dst.x0 + e.ink.x1, dst.y0 + e.ink.y1};
+    const IntRect draw = ink.Intersect(area);
+    if (draw.Empty()) return;
+    for (int y = draw.y0; y < draw.y1; ++y) {
+      const uint8_t* c = &e.coverage.pixels[static_cast<size_t>(y - dst.y0) * e.coverage.width + (draw.x0 - dst.x0)];
+      uint8_t* d = px + y * stride + static_cast<size_t>(draw.x0) * 4;
+      for (int x = draw.x0; x < draw.x1; ++x, ++c, d += 4) {
+        if (*c == 0) continue;
+        const uint32_t a = (*c * A) >> 8;
+        Over(d, Div255(R * a), Div255(G * a), Div255(B * a), a);
+      }
+    }
+    target.MarkDirty(draw);
+    return;
+  }
+  const int cw = std::max(1, static_cast<int>(std::lround(r.width * std::hypot(M.a, M.b))));
+  const int ch = std::max(1, static_cast<int>(std::lround(r.height * std::hypot(M.c, M.d))));
+  if (cw > 8192 || ch > 8192) return;
+  const Entry& e = Layout(t, cw, ch, pixelSize);
+  if (e.ink.Empty()) return;
+  const IntRect box = QuadBox(M, r).Intersect(area);
+  const UiAffine inv = M.Inverse();
+  for (int y = box.y0; y < box.y1; ++y) {
+    uint8_t* d = px + y * stride + static_cast<size_t>(box.x0) * 4;
+    for (int x = box.x0; x < box.x1; ++x, d += 4) {
+      const Vec2 l = inv.Apply({x + 0.5f, y + 0.5f});
+      const float u = (l.x - r.x) / r.width * cw, v = (r.yMax() - l.y) / r.height * ch;
+      if (u < e.ink.x0 - 1 || u > e.ink.x1 + 1 || v < e.ink.y0 - 1 || v > e.ink.y1 + 1) continue;
+      const float cov = SampleR8(e.coverage.pixels.data(), e.coverage.width, e.coverage.height, u, v);
+      const uint32_t a = (static_cast<uint32_t>(cov + 0.5f) * A) >> 8;
+      if (a == 0) continue;
+      Over(d, Div255(R * a), Div255(G * a), Div255(B * a), a);
+    }
+  }
+  if (!box.Empty()) target.MarkDirty(box);
+}
+
+void Trim() {
+  const std::uint64_t now = ++Frame();
+  if (now % 120 != 0) return;
+  std::erase_if(Entries(), [now](const auto& kv) { return kv.second.life.expired() || now - kv.second.lastUsed > 600; });
+}
+
+}  // namespace ui_text
+
+// ---- the draw pass ---------------------------------------------------------------------------------
+
+namespace {
+struct DrawVisitor : ui_detail::Visitor {
+  Texture& target;
+  explicit DrawVisitor(Texture& t) : target(t) {}
+  bool Enter(GameObject& go, const UiNode& n) override {
+    if (n.alpha <= 0.0f || n.clip.Empty()) return false;
+    for (auto& comp : go.components()) {
+      Component* c = comp.get();
+      if (!c->enabled()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c)) g->Draw(target, n);
+      else if (auto* t = dynamic_cast<Text*>(c)) ui_text::Draw(*t, target, n);
+    }
+    return true;
+  }
+  void Leave(GameObject& go, const UiNode& n) override {
+    for (auto& comp : go.components())
+      if (comp->enabled())
+        if (auto* o = dynamic_cast<UiOverlay*>(comp.get())) o->DrawOverlay(target, n);
+  }
+};
+}  // namespace
+
+void ui_detail::FillScreenRect(Texture& target, const IntRect& area, const Color& color) {
+  if (target.format() != TextureFormat::RGBA32) return;
+  FillRect(target, area.Intersect(TargetBox(target)), color);
+}
+
+void Canvas::Render(Texture& target) {
+  if (!isActiveAndEnabled() || !isRootCanvas() || !target.IsCreated()) return;
+  if (target.format() != TextureFormat::RGBA32) {
+    static bool warned = false;
+    if (!warned) log::Warning("Canvas '{}': UI draws into RGBA targets only", name());
+    warned = true;
+    return;
+  }
+  const UiScreen s = ScreenFor(target.width(), target.height());
+  DrawVisitor v(target);
+  ui_detail::Walk(*this, s, v);
+}
+
+void Canvas::RenderAll(Texture& target) {
+  for (Canvas* c : RootCanvases()) c->Render(target);
+  ui_text::Trim();
+}
+
+}  // namespace qv
