@@ -175,9 +175,10 @@ Scene& Build() {
   s.identical = true;
   std::vector<RenderTexturePtr> ref;
   for (int i = 0; i < kLayers; ++i) ref.push_back(RenderTexture::Create(kMask, kMask, 0, TextureFormat::R8));
-  for (int f = 0; f < kFrames; ++f) {
-    s.maskMaterial->SetTexture("_MainTex", s.frames[f]);
-    s.fullMaterial->SetTexture("_MainTex", s.frames[f]);
+  for (int f = 0; f <= kFrames; ++f) {  // the recorded frames, then the whole view brushed
+    const RenderTexturePtr& b = f < kFrames ? s.frames[f] : s.fullBrush;
+    s.maskMaterial->SetTexture("_MainTex", b);
+    s.fullMaterial->SetTexture("_MainTex", b);
     for (int i = 0; i < kLayers; ++i) {
       s.layers[i].mask->UpdateMask();
       s.fullMaterial->SetMatrix("_MVPMatrix", s.layers[i].mask->mvpMatrix);
@@ -194,7 +195,7 @@ Scene& Build() {
     if (!std::equal(m.data(), m.data() + kMask * kMask, ref[i]->data())) s.identical = false;
     s.layers[i].mask->ResetMask();
   }
-  std::printf("B2 check: dirty-rectangle pass %s the full pass over %d frames x %d layers (%ld texels erased)\n",
+  std::printf("B2 check: dirty-rectangle pass %s the full pass over %d frames + a full-view frame x %d layers (%ld texels erased)\n",
               s.identical ? "bit-identical to" : "DIFFERS FROM", kFrames, kLayers, erased);
   std::printf("B2 typical frame: brush dirty rectangle covers %.2f%% of the brush target\n",
               100.0 * s.typicalDirtyShare);

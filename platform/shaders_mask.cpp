@@ -217,7 +217,8 @@ class UVSpaceMaskShader : public Shader {
     if (mesh.uv.size() != pos.size()) return;
 
     const BrushView bv{brush.data(), brush.width(), brush.height(), brush.bytesPerPixel(), brush.stride()};
-    const TileSummary& tiles = Summary(brush);
+    // The full pass is the reference: it samples every texel and trusts no summary.
+    const TileSummary* tiles = full ? nullptr : &Summary(brush);
     const int W = dst.width(), H = dst.height();
     uint8_t* mask = dst.RawData();
     // Sample coordinates p (taps floor(p), floor(p)+1) that can read a dirty pixel.
@@ -347,14 +348,16 @@ class UVSpaceMaskShader : public Shader {
           const int64_t X0 = stack[top][0], X1 = stack[top][1];
           const int64_t sx0 = rx + X0 * stepX, sy0 = ry + X0 * stepY;
           const int64_t sx1 = rx + X1 * stepX, sy1 = ry + X1 * stepY;
-          const uint8_t cls = tiles.Classify(std::min(sx0, sx1) >> 16, std::min(sy0, sy1) >> 16,
-                                             (std::max(sx0, sx1) >> 16) + 1, (std::max(sy0, sy1) >> 16) + 1, bv.w, bv.h);
+          const uint8_t cls =
+              tiles ? tiles->Classify(std::min(sx0, sx1) >> 16, std::min(sy0, sy1) >> 16, (std::max(sx0, sx1) >> 16) + 1,
+                                      (std::max(sy0, sy1) >> 16) + 1, bv.w, bv.h)
+                    : kMixed;
           if (cls == kZero) continue;
           if (cls == kFull) {  // every tap is 255, so every sample is 255
             std::memset(row + X0, 255, static_cast<size_t>(X1 - X0 + 1));
             continue;
           }
-          if (X1 - X0 + 1 > kMinRun && top + 2 <= 64) {
+          if (tiles && X1 - X0 + 1 > kMinRun && top + 2 <= 64) {
             const int64_t mid = X0 + (X1 - X0) / 2;
             stack[top][0] = mid + 1, stack[top][1] = X1, ++top;
             stack[top][0] = X0, stack[top][1] = mid, ++top;
