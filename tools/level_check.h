@@ -1,0 +1,62 @@
+#pragma once
+// The level check: loads every level the index table names through the real subscene loading
+// and instantiation, checks the content rules the game relies on, and plays each stage's
+// solution through the real stroke controller. Optionally writes the picture before and after
+// every stage's solution and a contact sheet of them all.
+#include <string>
+#include <vector>
+
+#include "tools/solution_replayer.h"
+
+namespace qv {
+
+struct LevelCheckSettings {
+  std::string indexPath = "levels/LevelIndexData.json";
+  std::string rigScene = "PlayRig";
+  std::string shotsDir;   // empty: no pictures
+  std::string sheetPath;  // contact sheet; empty: <shotsDir>/contact_sheet.png
+  std::vector<int> levels;  // empty: every level of the table
+  ReplaySettings replay;
+};
+
+struct LevelCheckFinding {
+  int level = 0;  // 0: the index table itself
+  int stage = 0;  // 1-based; 0: the level as a whole
+  std::string rule;
+  std::string message;
+  // "level 5 stage 2: solution-fails: ..." / "level 5: ..." / "index table: ..."
+  std::string Line() const;
+};
+
+struct LevelCheckReport {
+  int passed = 0;  // levels without findings
+  int failed = 0;  // levels with findings
+  std::vector<LevelCheckFinding> findings;
+  std::vector<std::string> written;  // picture files
+  bool ok() const { return findings.empty(); }
+};
+
+// Runs in an engine of its own, so it may be called from anywhere on the main thread.
+LevelCheckReport CheckLevels(const LevelCheckSettings& settings = {});
+
+// Rule names, as they appear in the lines.
+namespace level_rules {
+inline constexpr const char* kIndexLoad = "index-load";
+inline constexpr const char* kTableLengths = "table-lengths";
+inline constexpr const char* kSubscene = "subscene";
+inline constexpr const char* kPoolController = "pool-controller";
+inline constexpr const char* kPoolSize = "pool-size";
+inline constexpr const char* kTemplateLoad = "template-load";
+inline constexpr const char* kLevelController = "level-controller";
+inline constexpr const char* kHintNotErasable = "hint-not-erasable";
+inline constexpr const char* kHintTwice = "hint-twice";
+inline constexpr const char* kLatePoints = "late-points";
+inline constexpr const char* kMaskVariant = "mask-variant";
+inline constexpr const char* kMaskMaterial = "mask-material";
+inline constexpr const char* kNoSolution = "no-solution";
+inline constexpr const char* kSolutionFails = "solution-fails";
+inline constexpr const char* kSolvedWithoutStroke = "solved-without-stroke";
+inline constexpr const char* kMisleadingHint = "misleading-hint";
+}  // namespace level_rules
+
+}  // namespace qv
