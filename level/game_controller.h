@@ -1,0 +1,100 @@
+#pragma once
+// The level lifecycle: start-up, loading levels from their subscenes, stages, the win, next,
+// reload, hints and skips, the eraser of the stroke controller, and the level's analytics.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/level_controller.h"
+#include "platform/engine.h"
+#include "progress/progress_hooks.h"
+#include "ui/main_screen.h"
+
+namespace qv {
+
+class ErasingController;
+class HintController;
+class TutorialController;
+class ParticleSystem;
+class EraserPropertyPool;
+class EraserProperty;
+class LocalizeManager;
+
+class GameController : public Component, public LevelFlow, public GameControllerLink {
+  QV_COMPONENT(GameController)
+ public:
+  // Authored references.
+  std::shared_ptr<LevelIndexData> levelIndexData;
+  Ref<ErasingController> erasingController;
+  Ref<HintController> hintController;
+  Ref<Component> canvasController;  // the main screen (a MainScreen)
+  Ref<TutorialController> tutorialController;
+  Ref<ParticleSystem> particleConfetti;
+  std::shared_ptr<EraserPropertyPool> eraserPropertyPool;
+  Ref<LocalizeManager> localizeManager;
+
+  void Reflect(FieldVisitor& v) override;
+
+  // Run-time state.
+  Ref<LevelController> levelController;
+  std::vector<std::shared_ptr<Prefab>> levelPrefabArray;
+  int previousSubsceneIndex = -1;
+  bool isHint = false;
+  bool useHint = false;
+  bool tutorial = false;
+  float startTime = 0;
+  float winTime = 0;
+  int levelStageIndex = 0;
+  std::shared_ptr<GameState> gameState = std::make_shared<GameState>();
+  bool levelCompleted = false;
+
+  static GameController* Current() { return current_.get(); }
+
+  // The level number whose content is played: beyond the authored count the sequence cycles
+  // through 21 .. count, starting again at 20.
+  static int FoldLevel(int level, int authoredCount);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void SetCurrentLevelPrefabs(const std::vector<std::shared_ptr<Prefab>>& list);
+  void SetupLanguage();
+  void SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) override;
+  void UpdateEraser() override;
+  bool HasEraserAvailable() override;
+  std::shared_ptr<EraserProperty> EraserAvailable() override;
+  void LoadLevel();
+  void StartLevelStage();
+  void OnStageCompleted();
+  void NextLevel(bool showInter = true);
+  void ReloadLevel();
+  void HintButton();
+  void SkipLevel() override;
+  void ClearLevel();
+  void ClearHint();
+  void DestroyLevelInstance();
+  void ClearDetectPoints();
+  void CheckClearRenderTexture();
+  void ResetConfetti();
+
+  // A level is in place and not yet won: the moments skip, hint and eraser restarts act in.
+  bool IsPlayingStage() const;
+  // A loading routine is under way.
+  bool IsLoading() const { return loadingRoutine_ != 0; }
+  MainScreen* mainScreen() const;
+
+ private:
+  void StartLevel();
+  Routine LoadLevelRoutine();
+  void StartHint();
+  void ErasePointerDown();
+  void ErasePointerUp();
+  void SubscribeStageCompleted();
+
+  std::uint64_t loadingRoutine_ = 0;
+  bool won_ = false;
+  static inline Ref<GameController> current_;
+};
+
+}  // namespace qv
