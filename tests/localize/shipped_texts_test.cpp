@@ -27,15 +27,24 @@ Json ReadJson(const fs::path& p) {
   return Json::parse(in, nullptr, false);
 }
 
-std::vector<std::string> LevelDesignIds() {
-  std::vector<std::string> ids;
+// Design id -> the level's own description.
+std::vector<std::pair<std::string, std::string>> LevelDescriptions() {
+  std::vector<std::pair<std::string, std::string>> out;
   const fs::path levels = Assets::FullPath("levels/design/levels.json");
-  if (!fs::exists(levels)) return ids;
+  if (!fs::exists(levels)) return out;
   Json j = ReadJson(levels);
   const Json& list = j.is_object() && j.contains("levels") ? j["levels"] : j;
   for (const Json& l : list)
-    if (l.contains("designId")) ids.push_back(l["designId"].is_string() ? l["designId"].get<std::string>()
-                                                                         : std::to_string(l["designId"].get<long long>()));
+    if (l.contains("designId"))
+      out.emplace_back(l["designId"].is_string() ? l["designId"].get<std::string>()
+                                                 : std::to_string(l["designId"].get<long long>()),
+                       l.value("description", ""));
+  return out;
+}
+
+std::vector<std::string> LevelDesignIds() {
+  std::vector<std::string> ids;
+  for (auto& [id, description] : LevelDescriptions()) ids.push_back(id);
   return ids;
 }
 
@@ -125,6 +134,12 @@ TEST_F(Shipped, FontFacesAreTheLanguagesOwn) {
   ASSERT_FALSE(a.Empty());
   ASSERT_FALSE(b.Empty());
   EXPECT_NE(a.pixels, b.pixels);
+}
+
+TEST_F(Shipped, EnglishTaskLinesAreTheLevelDescriptions) {
+  // A changed description means its translations are stale too.
+  manager->SetCurrentLanguage(LanguageType::ENGLISH);
+  for (auto& [id, description] : LevelDescriptions()) EXPECT_EQ(manager->GetText(id), description) << id;
 }
 
 TEST_F(Shipped, TaskLinesFitOneLineAtPhoneWidth) {
