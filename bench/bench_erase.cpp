@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <random>
@@ -30,6 +31,8 @@
 #include "erasing/erasing_controller.h"
 #include "erasing/point_detect.h"
 #include "erasing/renderer_mask.h"
+#include "platform/content.h"
+#include "platform/image.h"
 #include "platform/input.h"
 #include "platform/render_scene.h"
 #include "progress/eraser_property.h"
@@ -87,6 +90,15 @@ constexpr int kStamps = 10000;
 constexpr int kBrushImage = 128;
 // The game's view is 10.8 units wide on the 1024-pixel brush target.
 constexpr double kPixelsPerUnit = kTarget / 10.8;
+
+// The shipped round stamp (a soft 8-bit disc); a synthetic one if the content is missing.
+TexturePtr StampImage() {
+  const std::string path = Assets::FullPath("erasers/art/stamp_round.png");
+  TexturePtr t = std::filesystem::exists(path) ? LoadPng(path) : nullptr;
+  if (t && t->width() == kBrushImage && t->height() == kBrushImage) return t;
+  std::fprintf(stderr, "bench_erase: %s not usable, using a synthetic soft disc\n", path.c_str());
+  return SoftBrush(kBrushImage);
+}
 
 struct B1 {
   TexturePtr image = SoftBrush(kBrushImage);
@@ -279,7 +291,7 @@ struct B3Scene {
     auto* brush = brushGo->AddComponent<EraseBrushController>();
     auto skin = std::make_shared<EraserProperty>();
     skin->id = "eraser_0";
-    skin->spriteMask = Sprite::Create(SoftBrush(kBrushImage), Rect{0, 0, kBrushImage, kBrushImage}, {0.5f, 0.5f}, 200);
+    skin->spriteMask = Sprite::Create(StampImage(), Rect{0, 0, kBrushImage, kBrushImage}, {0.5f, 0.5f}, 200);
     skin->spriteDisplay = skin->spriteMask;
     skin->detectPointRadius = 0.3f;
     brush->eraserProperty = skin;
@@ -375,6 +387,7 @@ void B3_Engine(benchmark::State& state, Mode mode) {
   std::vector<double> us;
   FrameStats last;
   bool recorded = false;
+  double idleAllocs = 0;
   for (auto _ : state) {
     scene.Reset();
     InputReplayer replay(*scene.input, scene.frames);
@@ -403,10 +416,15 @@ void B3_Engine(benchmark::State& state, Mode mode) {
       }
     }
     recorded = true;
+    // What a frame of the engine costs in allocations with nobody erasing (its own hook lists).
+    const long i0 = g_allocs.load(std::memory_order_relaxed);
+    for (int k = 0; k < 10; ++k) scene.engine->Step(1.0 / kHz);
+    idleAllocs = (g_allocs.load(std::memory_order_relaxed) - i0) / 10.0;
     last = Summarise(us, allocs, kFrames3 - 1);
     state.SetIterationTime(last.total * 1e-6 / kFrames3);
   }
   ReportFrames(state, last);
+  state.counters["idle_engine_allocs"] = idleAllocs;
   if (mode == Mode::Ours) g_b3Stamps = scene.stamps;
 }
 
@@ -424,7 +442,7 @@ void B3_Pixman(benchmark::State& state) {
   std::vector<uint8_t> brushPx(1024 * 1024, 0);
   pixman_image_t* brushImg = WrapA8(brushPx.data(), 1024, 1024);
   pixman_image_set_filter(brushImg, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  std::vector<uint8_t> stampPx(BrushImage::From(*SoftBrush(kBrushImage)).values);
+  std::vector<uint8_t> stampPx(BrushImage::From(*StampImage()).values);
   pixman_image_t* stampImg = WrapA8(stampPx.data(), kBrushImage, kBrushImage);
   pixman_image_set_filter(stampImg, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   std::vector<std::vector<uint8_t>> maskPx(kLayers, std::vector<uint8_t>(kMask * kMask, 0));

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/log.h"
 
@@ -19,17 +22,72 @@ constexpr double kPhaseErrorLevels = 0.45;
 constexpr int kMaxPhases = 256;
 constexpr size_t kMaxTableBytes = size_t(24) << 20;
 
-inline void MaxRow(uint8_t* d, const uint8_t* s, int n) {
-  int i = 0;
+inline void MaxScalar(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[i]);
+}
+
+// Rows are maxed in whole vectors; the last two vectors of a row may overlap (taking the
+// maximum twice changes nothing). Both are loaded before either is stored, so no load waits
+// on a store it partly overlaps.
 #if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
+inline void MaxRowSse2(uint8_t* d, const uint8_t* s, int n) {
+  if (n < 16) return MaxScalar(d, s, n);
+  int i = 0;
+  for (; i + 32 < n; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_max_epu8(a, b));
   }
-#endif
-  for (; i < n; ++i) d[i] = std::max(d[i], s[i]);
+  const int j = n - 16;
+  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_max_epu8(a0, b0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
 }
+#endif
+
+void MaxRowsPortable(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+#if defined(__SSE2__)
+    MaxRowSse2(d, s, n);
+#else
+    MaxScalar(d, s, n);
+#endif
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_HAVE_AVX2_PATH 1
+__attribute__((target("avx2"))) void MaxRowsAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
+  if (n < 32) return MaxRowsPortable(d, dstride, s, sstride, n, rows);
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    int i = 0;
+    for (; i + 64 < n; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
+    }
+    const int j = n - 32;
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+  }
+}
+#endif
+
+using MaxRowsFn = void (*)(uint8_t*, int, const uint8_t*, int, int, int);
+MaxRowsFn PickMaxRows() {
+#ifdef QV_HAVE_AVX2_PATH
+  if (__builtin_cpu_supports("avx2")) return MaxRowsAvx2;
+#endif
+  return MaxRowsPortable;
+}
+const MaxRowsFn kMaxRows = PickMaxRows();
 
 }  // namespace
 
@@ -68,8 +126,11 @@ double BrushImage::StampValue(double x0, double y0, double w, double h, int px, 
 }
 
 void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heightPx) {
+  // A strip's quads differ in size by float rounding of their positions only: such a size is
+  // the same brush (a thousandth of a pixel moves no texel).
   if (tables_ && &image == image_ && image.data() == imageData_ && image.width() == imageW_ &&
-      image.height() == imageH_ && image.format() == imageFormat_ && widthPx == sizeX_ && heightPx == sizeY_)
+      image.height() == imageH_ && image.format() == imageFormat_ && std::abs(widthPx - sizeX_) < 1e-3 &&
+      std::abs(heightPx - sizeY_) < 1e-3)
     return;
   image_ = &image;
   imageData_ = image.data();
@@ -82,21 +143,26 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   tables_.reset();
   if (plane_.width == 0 || !(widthPx > 0) || !(heightPx > 0) || widthPx > 8192 || heightPx > 8192) return;
 
-  // Steepest step between neighbouring texels, in levels per target pixel.
-  int gx = 0, gy = 0;
+  // Steepest slope of the bilinear image, in levels per target pixel: within a cell each
+  // partial derivative is bounded by the larger of its two edge differences.
   const int W = plane_.width, H = plane_.height;
-  for (int y = 0; y < H; ++y) {
-    const uint8_t* r = &plane_.values[static_cast<size_t>(y) * W];
-    for (int x = 0; x + 1 < W; ++x) gx = std::max(gx, std::abs(r[x + 1] - r[x]));
-    if (y + 1 < H)
-      for (int x = 0; x < W; ++x) gy = std::max(gy, std::abs(r[x + W] - r[x]));
-  }
-  const double slope = gx * (W / widthPx) + gy * (H / heightPx);
+  const double sx = W / widthPx, sy = H / heightPx;
+  double slope = 0;
+  auto at = [&](int x, int y) { return static_cast<int>(plane_.values[static_cast<size_t>(y) * W + x]); };
+  for (int y = 0; y + 1 < std::max(H, 2); ++y)
+    for (int x = 0; x + 1 < std::max(W, 2); ++x) {
+      const int x1 = std::min(x + 1, W - 1), y1 = std::min(y + 1, H - 1);
+      const int dx = std::max(std::abs(at(x1, y) - at(x, y)), std::abs(at(x1, y1) - at(x, y1)));
+      const int dy = std::max(std::abs(at(x, y1) - at(x, y)), std::abs(at(x1, y1) - at(x1, y)));
+      slope = std::max(slope, std::hypot(dx * sx, dy * sy));
+    }
   cw_ = static_cast<int>(std::ceil(widthPx)) + 2;
   ch_ = static_cast<int>(std::ceil(heightPx)) + 2;
-  q_ = std::clamp(static_cast<int>(std::ceil(slope / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
+  // A phase is at most half a step off in each axis: sqrt(2) / (2 q) pixels.
+  q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
   const size_t tableBytes = static_cast<size_t>(cw_) * ch_;
   while (q_ > 1 && tableBytes * q_ * q_ > kMaxTableBytes) --q_;
+  spans_.reset(new Span[static_cast<size_t>(ch_) * q_ * q_]);
   tables_.reset(new uint8_t[tableBytes * q_ * q_]);
   ready_.assign(static_cast<size_t>(q_) * q_, 0);
 }
@@ -108,12 +174,17 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   // Column c of phase ix is the pixel whose centre lies (c + ix / q) pixels past the stamp's edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
   const double qx = static_cast<double>(ix) / q_, qy = static_cast<double>(iy) / q_;
+  Span* spans = spans_.get() + index * ch_;
   for (int r = 0; r < ch_; ++r) {
     const double fy = (r + qy) * sy - 0.5;
+    uint8_t* row = t + static_cast<size_t>(r) * cw_;
+    int lo = cw_, hi = 0;
     for (int c = 0; c < cw_; ++c) {
       const double v = plane_.Bilinear((c + qx) * sx - 0.5, fy);
-      t[static_cast<size_t>(r) * cw_ + c] = static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+      row[c] = static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+      if (row[c]) lo = std::min(lo, c), hi = c + 1;
     }
+    spans[r] = lo < hi ? Span{static_cast<uint16_t>(lo), static_cast<uint16_t>(hi)} : Span{0, 0};
   }
   ready_[index] = 1;
   return t;
@@ -138,12 +209,23 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   int iy = static_cast<int>(std::floor((ky0 + 0.5 - y0) * q_ + 0.5)), baseY = ky0;
   if (ix >= q_) ix = 0, baseX = kx0 - 1;
   if (iy >= q_) iy = 0, baseY = ky0 - 1;
-  const IntRect r = IntRect{kx0, ky0, kx1, ky1}.Intersect(IntRect{0, 0, w, h});
+  IntRect r = IntRect{kx0, ky0, kx1, ky1}.Intersect(IntRect{0, 0, w, h});
   if (r.Empty()) return {};
   const uint8_t* t = Table(ix, iy);
-  const int n = r.Width();
-  for (int y = r.y0; y < r.y1; ++y)
-    MaxRow(target + static_cast<size_t>(y) * w + r.x0, t + static_cast<size_t>(y - baseY) * cw_ + (r.x0 - baseX), n);
+  const Span* spans = spans_.get() + (static_cast<size_t>(iy) * q_ + ix) * ch_;
+  // Only the table's non-zero part matters; rows of the stamp whose span is empty are skipped,
+  // and the touched area shrinks to what is written.
+  int lo = cw_, hi = 0, y0w = r.y1, y1w = r.y0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    const Span sp = spans[y - baseY];
+    if (sp.lo >= sp.hi) continue;
+    lo = std::min<int>(lo, sp.lo), hi = std::max<int>(hi, sp.hi);
+    y0w = std::min(y0w, y), y1w = y + 1;
+  }
+  r = r.Intersect(IntRect{baseX + lo, y0w, baseX + hi, y1w});
+  if (r.Empty()) return {};
+  kMaxRows(target + static_cast<size_t>(r.y0) * w + r.x0, w, t + static_cast<size_t>(r.y0 - baseY) * cw_ + (r.x0 - baseX),
+           cw_, r.Width(), r.Height());
   return r;
 }
 

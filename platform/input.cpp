@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/log.h"
 
@@ -29,18 +30,25 @@ GameObject* FindUp(GameObject* hit) {
 }
 
 // Calls every live handler on the object. A handler may destroy or deactivate things, so the
-// list is taken first and each one is checked again before its call.
+// list is taken first and each one is checked again before its call. The list's storage is
+// kept between events (a handler that sends events itself gets its own).
 template <class Handler, class Call>
 void Send(const Ref<GameObject>& target, Call&& call) {
   GameObject* go = target.get();
   if (!go || !go->activeInHierarchy()) return;
-  std::vector<Ref<Component>> list;
+  static std::deque<std::vector<Ref<Component>>> pool;  // growing keeps references valid
+  static size_t depth = 0;
+  if (pool.size() <= depth) pool.resize(depth + 1);
+  std::vector<Ref<Component>>& list = pool[depth];
+  list.clear();
   for (auto& c : go->components())
     if (dynamic_cast<Handler*>(c.get())) list.emplace_back(c.get());
-  for (auto& r : list) {
-    Component* c = r.get();
+  ++depth;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i].get();
     if (c && c->isActiveAndEnabled()) call(*dynamic_cast<Handler*>(c));
   }
+  --depth;
 }
 
 }  // namespace
@@ -122,7 +130,8 @@ void InputSystem::ProcessFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
   }
-  for (InputFeed* f : std::vector<InputFeed*>(feeds_)) f->Feed(*this);
+  // A feed may detach itself while fed; index, and re-check the size.
+  for (size_t i = 0; i < feeds_.size(); ++i) feeds_[i]->Feed(*this);
 
   size_t done = 0;
   while (done < queue_.size()) {
