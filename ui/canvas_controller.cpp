@@ -1,0 +1,418 @@
+#include "ui/canvas_controller.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "foundation/audio_manager.h"
+#include "foundation/localize.h"
+#include "monetisation/ads_manager.h"
+#include "monetisation/gdpr_script.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
+#include "platform/tween_helpers.h"
+#include "platform/ui.h"
+#include "progress/eraser_property.h"
+#include "progress/user_data.h"
+
+namespace qv {
+
+void CanvasController::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  v("gdprManager", gdprManager);
+  v("canvasGroupLoadingStart", canvasGroupLoadingStart);
+  v("imageLoadingBar", imageLoadingBar);
+  v("imageLoading", imageLoading);
+  v("txtVersion", txtVersion);
+  v("textDesc", textDesc);
+  v("textLevel", textLevel);
+  v("settingButton", settingButton);
+  v("btnEraser", btnEraser);
+  v("buttonNext", buttonNext);
+  v("buttonHint", buttonHint);
+  v("buttonRemoveAds", buttonRemoveAds);
+  v("vibration", vibration);
+  v("vibrationImage", vibrationImage);
+  v("vibrationActive", vibrationActive);
+  v("vibrationDeactive", vibrationDeactive);
+  v("sfxParent", sfxParent);
+  v("sfxEnabledButton", sfxEnabledButton);
+  v("sfxDisabledButton", sfxDisabledButton);
+  v("bgmParent", bgmParent);
+  v("bgmEnabledButton", bgmEnabledButton);
+  v("bgmDisabledButton", bgmDisabledButton);
+  v("languageParent", languageParent);
+  v("eraserView", eraserView);
+  v("popupUnlockEraser", popupUnlockEraser);
+  v("notiUnlockEraser", notiUnlockEraser);
+  v("notiSkip", notiSkip);
+  v("txtSkip", txtSkip);
+  v("objAdsSkip", objAdsSkip);
+  v("btnSkip", btnSkip);
+  v("btnDailyReward", btnDailyReward);
+  v("dailyRewardView", dailyRewardView);
+  v("notiDailyRerward", notiDailyRerward);
+  v("notiHint", notiHint);
+  v("objAdsHint", objAdsHint);
+  v("txtHint", txtHint);
+  v("ratingController", ratingController);
+  v("warningController", warningController);
+  v("languageController", languageController);
+  v("levelViewController", levelViewController);
+  v("eventLevelViewController", eventLevelViewController);
+  v("inputField", inputField);
+  v("eraserPopup", eraserPopup);
+  v("crossPromo", crossPromo);
+}
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool active) {
+  if (GameObject* g = go.get()) g->SetActive(active);
+}
+}  // namespace
+
+// ---- creation ------------------------------------------------------------------------------
+
+void CanvasController::Awake() {
+  current_ = Ref<CanvasController>(this);
+  ProgressHooks::mainScreen = this;
+  AdsManager::showWarning = [] {
+    if (CanvasController* c = CanvasController::current()) c->ShowWarning();
+  };
+  // The game controller loads the record too; whoever wakes first reads it (once).
+  UserData::Load();
+
+  PrefsStore& prefs = Prefs();
+  sfxEnabled = prefs.GetInt(kSfxKey, 1) == 1;
+  bgmEnabled = prefs.GetInt(kBgmKey, 1) == 1;
+  if (AudioManager* audio = AudioManager::Instance()) {
+    audio->SetSoundEnabled(sfxEnabled);
+    audio->SetMusicEnabled(bgmEnabled);
+  } else {
+    log::Warning("CanvasController: no audio manager; the sound and music choices apply to nothing");
+  }
+  if (TextLocalize* version = txtVersion.get()) {
+    version->postFix = " " + Device().AppVersion();
+    version->UpdateTextAndFont();
+  }
+  ApplySoundFaces();
+  ApplyMusicFaces();
+  if (UserData::current && UserData::current->removedAds)
+    if (Image* removeAds = buttonRemoveAds.get()) removeAds->gameObject()->SetActive(false);
+}
+
+void CanvasController::Start() {
+  ApplyVibrationFace();
+  Ref<CanvasController> self(this);
+  auto bind = [&](const Ref<Button>& button, void (CanvasController::*handler)()) {
+    if (Button* b = button.get())
+      listeners_.push_back(b->onClick.AddListener([self, handler] {
+        if (CanvasController* c = self.get()) (c->*handler)();
+      }));
+  };
+  bind(btnEraser, &CanvasController::OnClickEraser);
+  bind(btnSkip, &CanvasController::OnClickSkip);
+  bind(btnDailyReward, &CanvasController::OnClickDailyReward);
+  ShowNotiUnlockEraser(UserData::current && EraserPropertyPool::HasUnseenUnlockedEraser(*UserData::current));
+  UpdateHintStatus();
+  UpdateSkipStatus();
+  CheckShowNotiDailyReward();
+}
+
+void CanvasController::OnDisable() {
+  // Routines end with the component.
+  startRoutine_ = 0;
+  transitionRoutine_ = 0;
+}
+
+void CanvasController::OnDestroy() {
+  if (current_.get() == this) current_.reset();
+  if (ProgressHooks::mainScreen == this) ProgressHooks::mainScreen = nullptr;
+  if (!current_) AdsManager::showWarning = nullptr;
+}
+
+bool CanvasController::CallScreen(const Ref<Component>& screen, const char* field, const char* method,
+                                  bool boolArgument, const std::string& stringArgument) {
+  Component* target = screen.get();
+  if (!target) {
+    log::Info("CanvasController: no {} in the scene yet; {} skipped", field, method);
+    return false;
+  }
+  AuthoredCall call;
+  call.target = Ref<Object>(target);
+  call.method = method;
+  call.boolArgument = boolArgument;
+  call.stringArgument = stringArgument;
+  if (!HasOperation(method)) {
+    log::Info("CanvasController: {} has no {} yet; skipped", field, method);
+    return false;
+  }
+  return InvokeOperation(target, call);
+}
+
+float CanvasController::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+
+// ---- badges --------------------------------------------------------------------------------
+
+void CanvasController::UpdateHintStatus() {
+  const int count = UserData::current ? UserData::current->itemHint : 0;
+  SetActive(objAdsHint, count <= 0);
+  SetActive(notiHint, count > 0);
+  if (count > 0)
+    if (Text* t = txtHint.get()) t->text = std::to_string(count);
+}
+
+void CanvasController::UpdateSkipStatus() {
+  const int count = UserData::current ? UserData::current->itemSkip : 0;
+  SetActive(objAdsSkip, count <= 0);
+  SetActive(notiSkip, count > 0);
+  if (count > 0)
+    if (Text* t = txtSkip.get()) t->text = std::to_string(count);
+}
+
+void CanvasController::CheckShowNotiDailyReward() {
+  // The daily reward screen decides; until it is in the scene there is nothing to claim.
+  if (!dailyRewardView) log::Info("CanvasController: no dailyRewardView in the scene yet; its badge stays hidden");
+  SetActive(notiDailyRerward, false);
+}
+
+void CanvasController::ShowNotiUnlockEraser(bool show) { SetActive(notiUnlockEraser, show); }
+
+void CanvasController::ShowPopupUnlockEraser(const std::shared_ptr<EraserProperty>& eraser) {
+  if (!eraser) return;
+  CallScreen(popupUnlockEraser, "popupUnlockEraser", "ShowPopup", false, eraser->id);
+}
+
+void CanvasController::ShowDailyRewardView() { CallScreen(dailyRewardView, "dailyRewardView", "InitView"); }
+
+void CanvasController::ShowWarning() { CallScreen(warningController, "warningController", "Show"); }
+
+// ---- buttons -------------------------------------------------------------------------------
+
+void CanvasController::ButtonPressedHint() {
+  if (canPressHint && HintAction) HintAction();
+}
+
+void CanvasController::OnClickSkip() {
+  if (LevelFlow* flow = LevelFlow::current) flow->SkipLevel();
+  else log::Info("CanvasController: no game controller; skip ignored");
+}
+
+void CanvasController::OnClickEraser() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
+  CallScreen(eraserView, "eraserView", "InitView");
+}
+
+void CanvasController::OnClickDailyReward() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
+  CallScreen(dailyRewardView, "dailyRewardView", "InitView");
+}
+
+void CanvasController::ShowLanguagePopup() {
+  AudioManager::PlaySFX(SFXId::Button);
+  CallScreen(languageController, "languageController", "Show");
+}
+
+void CanvasController::ShowLevelPopup() {
+  AudioManager::PlaySFX(SFXId::Button);
+  CallScreen(levelViewController, "levelViewController", "Show");
+}
+
+void CanvasController::ShowEventLevelPopup() {
+  AudioManager::PlaySFX(SFXId::Button);
+  CallScreen(eventLevelViewController, "eventLevelViewController", "Show");
+}
+
+void CanvasController::ButtonPressedRemovedAds() { AudioManager::PlaySFX(SFXId::Button); }
+
+bool CanvasController::ParseLevelNumber(const std::string& text, int& out) {
+  size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  if (b < e && text[b] == '+') ++b;
+  if (b == e) return false;
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, value, 10);
+  if (ec != std::errc() || end != text.data() + e) return false;
+  out = value;
+  return true;
+}
+
+void CanvasController::GoToLevel() {
+  InputField* field = inputField.get();
+  if (!field) return;
+  int value = 0;
+  if (!ParseLevelNumber(field->text, value)) return;
+  if (!UserData::current) return;
+  UserData::current->level = std::max(value, 1);
+  if (ReloadLevelAction) ReloadLevelAction();
+}
+
+// ---- toggles -------------------------------------------------------------------------------
+
+void CanvasController::ApplySoundFaces() {
+  SetActive(sfxEnabledButton, sfxEnabled);
+  SetActive(sfxDisabledButton, !sfxEnabled);
+}
+
+void CanvasController::ApplyMusicFaces() {
+  SetActive(bgmEnabledButton, bgmEnabled);
+  SetActive(bgmDisabledButton, !bgmEnabled);
+}
+
+void CanvasController::ApplyVibrationFace() {
+  Image* face = vibrationImage.get();
+  if (!face) return;
+  const bool on = UserData::current ? UserData::current->hasVibrate : true;
+  face->sprite = on ? vibrationActive : vibrationDeactive;
+}
+
+void CanvasController::ButtonPressSFX() {
+  sfxEnabled = !sfxEnabled;
+  Prefs().SetInt(kSfxKey, sfxEnabled ? 1 : 0);
+  ApplySoundFaces();
+  if (AudioManager* audio = AudioManager::Instance()) audio->SetSoundEnabled(sfxEnabled);
+}
+
+void CanvasController::ButtonPressMusic() {
+  bgmEnabled = !bgmEnabled;
+  Prefs().SetInt(kBgmKey, bgmEnabled ? 1 : 0);
+  ApplyMusicFaces();
+  if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicEnabled(bgmEnabled);
+}
+
+void CanvasController::OnClickVibration() {
+  if (!UserData::current) return;
+  UserData::current->hasVibrate = !UserData::current->hasVibrate;
+  ApplyVibrationFace();
+}
+
+// ---- settings group ------------------------------------------------------------------------
+
+void CanvasController::ButtonPressedSetting() {
+  if (!canPressSetting) return;
+  canPressSetting = false;
+  AudioManager::PlaySFX(SFXId::Button);
+  settingActive = !settingActive;
+  if (settingActive) OpenSettings();
+  else CloseSettings();
+}
+
+void CanvasController::OpenSettings() {
+  if (Button* daily = btnDailyReward.get()) daily->gameObject()->SetActive(false);
+  if (Button* gear = settingButton.get()) tw::Rotate(gear->transform(), Vec3(0, 0, -90), 0.15f);
+  const Ref<GameObject> members[] = {sfxParent, bgmParent, vibration, languageParent};
+  const float delays[] = {0, 0.05f, 0.1f, 0.15f};
+  Ref<CanvasController> self(this);
+  bool lastBound = false;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* m = members[i].get();
+    if (!m) continue;
+    m->SetActive(true);
+    Transform& t = m->transform();
+    Tweens().Kill(&t);
+    t.localScale = Vec3(0, 0, 1);
+    TweenHandle h = tw::Scale(t, Vec3(1, 1, 1), 0.15f).SetEase(Ease::OutQuad).SetDelay(delays[i]);
+    if (i == 3) {
+      h.OnComplete([self] {
+        if (CanvasController* c = self.get()) c->canPressSetting = true;
+      });
+      lastBound = true;
+    }
+  }
+  if (!lastBound) {
+    // No language member to time the group by: release the button when it would have ended.
+    Tweens().DelayedCall(0.3f, [self] { if (CanvasController* c = self.get()) c->canPressSetting = true; }, false)
+        .SetTarget(this)
+        .SetLink(tw::Alive(*this));
+  }
+}
+
+void CanvasController::CloseSettings() {
+  if (Button* gear = settingButton.get()) tw::Rotate(gear->transform(), Vec3(0, 0, 0), 0.2f);
+  const Ref<GameObject> members[] = {sfxParent, bgmParent, vibration, languageParent};
+  const float delays[] = {0.15f, 0.1f, 0.05f, 0};
+  Ref<CanvasController> self(this);
+  bool lastBound = false;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* m = members[i].get();
+    if (!m) continue;
+    Transform& t = m->transform();
+    Tweens().Kill(&t);
+    t.localScale = Vec3(1, 1, 1);
+    Ref<GameObject> member(m);
+    const bool last = i == 0;
+    tw::Scale(t, Vec3(0, 0, 1), 0.15f).SetEase(Ease::OutQuad).SetDelay(delays[i]).OnComplete([self, member, last] {
+      if (GameObject* g = member.get()) g->SetActive(false);
+      if (!last) return;
+      if (CanvasController* c = self.get()) {
+        c->canPressSetting = true;
+        if (Button* daily = c->btnDailyReward.get()) daily->gameObject()->SetActive(true);
+      }
+    });
+    lastBound = lastBound || last;
+  }
+  if (!lastBound) {
+    Tweens().DelayedCall(0.3f, [self] {
+      if (CanvasController* c = self.get()) {
+        c->canPressSetting = true;
+        if (Button* daily = c->btnDailyReward.get()) daily->gameObject()->SetActive(true);
+      }
+    }, false).SetTarget(this).SetLink(tw::Alive(*this));
+  }
+}
+
+// ---- quick eraser popup --------------------------------------------------------------------
+
+void CanvasController::SetEraserPopupVisible(bool visible) {
+  Component* popup = eraserPopup.get();
+  if (!popup) {
+    log::Info("CanvasController: no eraserPopup in the scene yet; SetEraserPopupVisible skipped");
+    return;
+  }
+  CanvasGroup* group = popup->GetComponent<CanvasGroup>();
+  Ref<CanvasController> self(this);
+  Ref<GameObject> object(popup->gameObject());
+  if (visible) {
+    if (!canOpenEraserPopup) return;
+    canCloseEraserPopup = false;
+    popup->gameObject()->SetActive(true);
+    CallScreen(eraserPopup, "eraserPopup", "OnVisible");
+    if (group) {
+      group->alpha = 0;
+      UiTweens::Fade(*group, 1, 0.25f).OnComplete([self] {
+        if (CanvasController* c = self.get()) c->canCloseEraserPopup = true;
+      });
+    } else {
+      canCloseEraserPopup = true;
+    }
+  } else {
+    if (!canCloseEraserPopup) return;
+    canOpenEraserPopup = false;
+    auto closed = [self, object] {
+      if (GameObject* g = object.get()) g->SetActive(false);
+      if (CanvasController* c = self.get()) c->canOpenEraserPopup = true;
+    };
+    if (group) UiTweens::Fade(*group, 0, 0.25f).OnComplete(closed);
+    else closed();
+  }
+  AudioManager::PlaySFX(SFXId::Button);
+}
+
+QV_REGISTER_COMPONENT(CanvasController)
+QV_REGISTER_DATA_ASSET(CrossPromoConfig)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressedHint)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressNext)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressedSetting)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressSFX)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressMusic)
+QV_REGISTER_OPERATION(CanvasController, OnClickVibration)
+QV_REGISTER_OPERATION(CanvasController, ShowLanguagePopup)
+QV_REGISTER_OPERATION(CanvasController, ShowLevelPopup)
+QV_REGISTER_OPERATION(CanvasController, ShowEventLevelPopup)
+QV_REGISTER_OPERATION(CanvasController, SetEraserPopupVisible)
+QV_REGISTER_OPERATION(CanvasController, ButtonPressedRemovedAds)
+QV_REGISTER_OPERATION(CanvasController, GoToLevel)
+QV_REGISTER_OPERATION(CanvasController, OpenCrossPromo)
+
+}  // namespace qv

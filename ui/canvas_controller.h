@@ -1,0 +1,190 @@
+#pragma once
+// The main screen over the puzzle: level label and task line, hint / skip / next / eraser /
+// daily-reward / remove-ads buttons with their badges, the settings group, the start loading
+// screen and the cover faded in between levels. The game controller drives it through
+// MainScreen; the record refreshes its badges through MainScreenLink.
+//
+// Dialogs, select screens and the eraser and daily-reward screens are reached through the
+// references below. Until a screen is in the scene its reference is empty and every call to it
+// is skipped with an information line (an unset rating dialog counts as closed).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/tween.h"
+#include "progress/progress_hooks.h"
+#include "ui/main_screen.h"
+
+namespace qv {
+
+class Button;
+class CanvasGroup;
+class GDPRScript;
+class Image;
+class InputField;
+class Text;
+class TextLocalize;
+class EraserProperty;
+
+// Another title of ours advertised on the main screen: its store id and the analytics event
+// sent when its button is pressed.
+struct CrossPromoTitle {
+  std::string storeId;
+  std::string eventName;
+  void Reflect(FieldVisitor& v) {
+    v("storeId", storeId);
+    v("eventName", eventName);
+  }
+};
+
+// content/config/cross_promo.json: the build's cross-promotion settings.
+class CrossPromoConfig : public DataAsset {
+  QV_DATA_ASSET(CrossPromoConfig)
+ public:
+  std::vector<CrossPromoTitle> titles;
+  void Reflect(FieldVisitor& v) override { v("titles", titles); }
+  void OnLoaded() override;
+};
+
+class CanvasController : public Component, public MainScreen, public MainScreenLink {
+  QV_COMPONENT(CanvasController)
+ public:
+  static CanvasController* current() { return current_.get(); }
+
+  // ---- authored
+  Ref<GDPRScript> gdprManager;
+  Ref<CanvasGroup> canvasGroupLoadingStart;
+  Ref<Image> imageLoadingBar;
+  Ref<Image> imageLoading;
+  Ref<TextLocalize> txtVersion;
+  Ref<Text> textDesc;
+  Ref<Text> textLevel;
+  Ref<Button> settingButton;
+  Ref<Button> btnEraser;
+  Ref<Image> buttonNext;
+  Ref<Image> buttonHint;
+  Ref<Image> buttonRemoveAds;
+  Ref<GameObject> vibration;
+  Ref<Image> vibrationImage;
+  SpritePtr vibrationActive;
+  SpritePtr vibrationDeactive;
+  Ref<GameObject> sfxParent;
+  Ref<GameObject> sfxEnabledButton;
+  Ref<GameObject> sfxDisabledButton;
+  Ref<GameObject> bgmParent;
+  Ref<GameObject> bgmEnabledButton;
+  Ref<GameObject> bgmDisabledButton;
+  Ref<GameObject> languageParent;
+  Ref<Component> eraserView;        // eraser collection screen
+  Ref<Component> popupUnlockEraser; // eraser-unlocked popup
+  Ref<GameObject> notiUnlockEraser;
+  Ref<GameObject> notiSkip;
+  Ref<Text> txtSkip;
+  Ref<GameObject> objAdsSkip;
+  Ref<Button> btnSkip;
+  Ref<Button> btnDailyReward;
+  Ref<Component> dailyRewardView;
+  Ref<GameObject> notiDailyRerward;
+  Ref<GameObject> notiHint;
+  Ref<GameObject> objAdsHint;
+  Ref<Text> txtHint;
+  Ref<Component> ratingController;
+  Ref<Component> warningController;
+  Ref<Component> languageController;
+  Ref<Component> levelViewController;
+  Ref<Component> eventLevelViewController;
+  Ref<InputField> inputField;
+  Ref<Component> eraserPopup;  // quick eraser popup; its object carries the CanvasGroup
+  std::shared_ptr<CrossPromoConfig> crossPromo;
+
+  void Reflect(FieldVisitor& v) override;
+
+  // ---- run-time
+  bool sfxEnabled = true;
+  bool bgmEnabled = true;
+  bool settingActive = false;
+  bool canPressNext = false;
+  bool canPressHint = false;
+  bool canPressSetting = true;
+  bool canCloseEraserPopup = false;
+  bool canOpenEraserPopup = true;
+
+  static constexpr const char* kSfxKey = "sfx";
+  static constexpr const char* kBgmKey = "bgm";
+  static constexpr const char* kCmpKey = "CMP";
+
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // ---- called by the level flow and the other screens
+  void PlayLoadStartAnimation(std::function<void()> completeAction) override;
+  void PlayLoadLevelAnimation(std::function<void()> preloadLevelEvent = {}, bool showRating = true);
+  void OnLevelStart(int level, int id, const std::string& description) override;
+  void OnLevelWin() override;
+  void HideHintButton() override;
+  void UpdateHintStatus() override;
+  void UpdateSkipStatus() override;
+  void CheckShowNotiDailyReward();
+  void ShowNotiUnlockEraser(bool show);
+  void ShowPopupUnlockEraser(const std::shared_ptr<EraserProperty>& eraser);
+  void ShowDailyRewardView();
+  void ShowWarning();
+
+  // ---- button handlers
+  void ButtonPressedHint();
+  void ButtonPressNext();
+  void OnClickSkip();
+  void OnClickEraser();
+  void OnClickDailyReward();
+  void ButtonPressedSetting();
+  void ButtonPressSFX();
+  void ButtonPressMusic();
+  void OnClickVibration();
+  void ShowLanguagePopup();
+  void ShowLevelPopup();
+  void ShowEventLevelPopup();
+  void SetEraserPopupVisible(bool visible);
+  void ButtonPressedRemovedAds();
+  void GoToLevel();
+  // Opens the store page of cross-promotion title `index` of `crossPromo` and logs its event.
+  void OpenCrossPromo(int index);
+
+  // A typed level number: a signed decimal integer, blanks around it allowed.
+  static bool ParseLevelNumber(const std::string& text, int& out);
+
+  // State the tests and the automated player look at.
+  bool IsTransitionRunning() const { return transitionRoutine_ != 0; }
+  bool IsStartLoadingRunning() const { return startRoutine_ != 0; }
+
+ private:
+  Routine LoadStartRoutine(std::function<void()> completeAction);
+  Routine LevelTransitionRoutine(std::function<void()> preload, bool showRating);
+  bool LevelLoadingFinished() const;
+  bool ShouldOfferRating() const;
+  void ApplySoundFaces();
+  void ApplyMusicFaces();
+  void ApplyVibrationFace();
+  void OpenSettings();
+  void CloseSettings();
+  // Runs a no-argument operation of a screen that may not be in the scene yet; false (with an
+  // information line) when it is not.
+  bool CallScreen(const Ref<Component>& screen, const char* field, const char* method, bool boolArgument = false,
+                  const std::string& stringArgument = {});
+  float Uniform(float lo, float hi);
+
+  std::uint64_t startRoutine_ = 0;
+  std::uint64_t transitionRoutine_ = 0;
+  std::mt19937 rng_{std::random_device{}()};
+  std::vector<int> listeners_;  // ids of the click listeners added on first activation
+  static inline Ref<CanvasController> current_;
+};
+
+}  // namespace qv
