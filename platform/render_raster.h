@@ -3,6 +3,7 @@
 // functions at pixel centres with a top-left fill rule, attributes interpolated linearly in
 // screen space (exact for the orthographic camera). Internal to the renderer and shaders.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -28,16 +29,19 @@ std::vector<ScreenVertex>& Scratch();
 // Positions through `mvp` into the pixel space of a width x height target.
 void TransformVertices(const DrawCall& call, const Mat4& mvp, int width, int height, std::vector<ScreenVertex>& out);
 
-inline bool IsTopLeft(float ax, float ay, float bx, float by) {
-  // Tie-break for pixel centres exactly on an edge: of the two triangles sharing an edge
-  // (which run it in opposite directions) exactly one owns the centre.
-  const float dx = bx - ax, dy = by - ay;
-  return (dy == 0 && dx < 0) || dy > 0;
+namespace detail {
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
 }
+}  // namespace detail
 
-// Calls frag(x, y, varyings, pixelPointer) for every covered pixel of the mesh.
-template <class Frag>
-void RasterizeMesh(const DrawCall& call, const Mat4& mvp, Frag&& frag) {
+// Calls span(y, x0, x1, start, dx, rowPointer) for every run of covered pixels [x0, x1] of
+// row y, with the attributes at pixel x0's centre and their step per pixel. Vertices snap to
+// 1/16 pixel and edges are tested in integers with a top-left rule, so triangles sharing an
+// edge cover each pixel centre exactly once.
+template <class Span>
+void RasterizeSpans(const DrawCall& call, const Mat4& mvp, Span&& span) {
   RenderTexture& t = *call.target;
   if (!t.IsCreated() || t.width() == 0 || t.height() == 0 || !call.mesh) return;
   const int W = t.width(), H = t.height(), bpp = t.bytesPerPixel();
@@ -47,65 +51,101 @@ void RasterizeMesh(const DrawCall& call, const Mat4& mvp, Frag&& frag) {
   uint8_t* base = t.RawData();
   IntRect written{W, H, 0, 0};
   const size_t n = sv.size();
+  constexpr float kFar = 1e7f;
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
     if (tris[i] >= n || tris[i + 1] >= n || tris[i + 2] >= n) continue;
     const ScreenVertex* a = &sv[tris[i]];
     const ScreenVertex* b = &sv[tris[i + 1]];
     const ScreenVertex* c = &sv[tris[i + 2]];
     if (!a->valid || !b->valid || !c->valid) continue;
-    float area = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
-    if (area == 0 || !std::isfinite(area)) continue;
+    if (std::fabs(a->x) > kFar || std::fabs(b->x) > kFar || std::fabs(c->x) > kFar || std::fabs(a->y) > kFar ||
+        std::fabs(b->y) > kFar || std::fabs(c->y) > kFar)
+      continue;
+    int64_t X[3] = {std::llround(a->x * 16.0f), std::llround(b->x * 16.0f), std::llround(c->x * 16.0f)};
+    int64_t Y[3] = {std::llround(a->y * 16.0f), std::llround(b->y * 16.0f), std::llround(c->y * 16.0f)};
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) continue;
     if (area < 0) {
       std::swap(b, c);
+      std::swap(X[1], X[2]);
+      std::swap(Y[1], Y[2]);
       area = -area;
     }
-    const int minX = std::max(0, static_cast<int>(std::floor(std::min({a->x, b->x, c->x}))));
-    const int maxX = std::min(W - 1, static_cast<int>(std::ceil(std::max({a->x, b->x, c->x}))));
-    const int minY = std::max(0, static_cast<int>(std::floor(std::min({a->y, b->y, c->y}))));
-    const int maxY = std::min(H - 1, static_cast<int>(std::ceil(std::max({a->y, b->y, c->y}))));
+    const int64_t minX = std::max<int64_t>(0, detail::FloorDiv(std::min({X[0], X[1], X[2]}), 16));
+    const int64_t maxX = std::min<int64_t>(W - 1, detail::FloorDiv(std::max({X[0], X[1], X[2]}), 16));
+    const int64_t minY = std::max<int64_t>(0, detail::FloorDiv(std::min({Y[0], Y[1], Y[2]}), 16));
+    const int64_t maxY = std::min<int64_t>(H - 1, detail::FloorDiv(std::max({Y[0], Y[1], Y[2]}), 16));
     if (minX > maxX || minY > maxY) continue;
-    // Edge k is opposite vertex k: e0 from b to c, e1 from c to a, e2 from a to b.
+
+    // Attribute planes from the unsnapped positions: value = v0 + gx * (x - ax) + gy * (y - ay).
+    const float fx1 = b->x - a->x, fy1 = b->y - a->y, fx2 = c->x - a->x, fy2 = c->y - a->y;
+    const float fa = fx1 * fy2 - fy1 * fx2;
+    if (fa == 0 || !std::isfinite(fa)) continue;
+    const float ifa = 1.0f / fa;
+    auto plane = [&](float va, float vb, float vc, float& gx, float& gy) {
+      const float d1 = vb - va, d2 = vc - va;
+      gx = (d1 * fy2 - d2 * fy1) * ifa;
+      gy = (d2 * fx1 - d1 * fx2) * ifa;
+    };
+    Varyings gx, gy;
+    plane(a->var.u, b->var.u, c->var.u, gx.u, gy.u);
+    plane(a->var.v, b->var.v, c->var.v, gx.v, gy.v);
+    plane(a->var.r, b->var.r, c->var.r, gx.r, gy.r);
+    plane(a->var.g, b->var.g, c->var.g, gx.g, gy.g);
+    plane(a->var.b, b->var.b, c->var.b, gx.b, gy.b);
+    plane(a->var.a, b->var.a, c->var.a, gx.a, gy.a);
+
+    // Edge k runs from vertex k to k+1: e = A (x - px) + B (y - py), inside > 0, with
+    // ties owned by top and left edges.
     struct Edge {
-      float A, B, C;
-      bool topLeft;
+      int64_t A, B, px, py, bias;
     };
-    auto makeEdge = [](const ScreenVertex* p, const ScreenVertex* q) {
-      // e(x, y) = (q - p) x ((x, y) - p), positive inside for area > 0 triangles.
-      Edge e;
-      e.A = -(q->y - p->y);
-      e.B = (q->x - p->x);
-      e.C = -(e.A * p->x + e.B * p->y);
-      e.topLeft = IsTopLeft(p->x, p->y, q->x, q->y);
-      return e;
-    };
-    const Edge e0 = makeEdge(b, c), e1 = makeEdge(c, a), e2 = makeEdge(a, b);
-    const float inv = 1.0f / area;
+    Edge E[3];
+    for (int k = 0; k < 3; ++k) {
+      const int k1 = (k + 1) % 3;
+      const int64_t dx = X[k1] - X[k], dy = Y[k1] - Y[k];
+      E[k] = {-dy, dx, X[k], Y[k], ((dy == 0 && dx < 0) || dy > 0) ? 0 : 1};
+    }
     int wx0 = W, wx1 = -1, wy0 = H, wy1 = -1;
-    for (int y = minY; y <= maxY; ++y) {
-      const float yc = y + 0.5f;
-      uint8_t* row = base + static_cast<size_t>(y) * W * bpp;
-      for (int x = minX; x <= maxX; ++x) {
-        const float xc = x + 0.5f;
-        const float w0 = e0.A * xc + e0.B * yc + e0.C;
-        const float w1 = e1.A * xc + e1.B * yc + e1.C;
-        const float w2 = e2.A * xc + e2.B * yc + e2.C;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        if ((w0 == 0 && !e0.topLeft) || (w1 == 0 && !e1.topLeft) || (w2 == 0 && !e2.topLeft)) continue;
-        const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
-        Varyings v;
-        v.u = a->var.u * l0 + b->var.u * l1 + c->var.u * l2;
-        v.v = a->var.v * l0 + b->var.v * l1 + c->var.v * l2;
-        v.r = a->var.r * l0 + b->var.r * l1 + c->var.r * l2;
-        v.g = a->var.g * l0 + b->var.g * l1 + c->var.g * l2;
-        v.b = a->var.b * l0 + b->var.b * l1 + c->var.b * l2;
-        v.a = a->var.a * l0 + b->var.a * l1 + c->var.a * l2;
-        frag(x, y, v, row + static_cast<size_t>(x) * bpp);
-        wx0 = std::min(wx0, x), wx1 = std::max(wx1, x), wy0 = std::min(wy0, y), wy1 = y;
+    for (int64_t y = minY; y <= maxY; ++y) {
+      const int64_t yc = y * 16 + 8;
+      int64_t lo = minX, hi = maxX;
+      for (int k = 0; k < 3 && lo <= hi; ++k) {
+        // Inside when 16 A x + K >= 0.
+        const int64_t K = E[k].B * (yc - E[k].py) + E[k].A * (8 - E[k].px) - E[k].bias;
+        if (E[k].A > 0) lo = std::max(lo, -detail::FloorDiv(K, 16 * E[k].A));
+        else if (E[k].A < 0) hi = std::min(hi, detail::FloorDiv(K, -16 * E[k].A));
+        else if (K < 0) hi = lo - 1;
       }
+      if (lo > hi) continue;
+      const float xc = lo + 0.5f - a->x, ycf = y + 0.5f - a->y;
+      Varyings v0;
+      v0.u = a->var.u + gx.u * xc + gy.u * ycf;
+      v0.v = a->var.v + gx.v * xc + gy.v * ycf;
+      v0.r = a->var.r + gx.r * xc + gy.r * ycf;
+      v0.g = a->var.g + gx.g * xc + gy.g * ycf;
+      v0.b = a->var.b + gx.b * xc + gy.b * ycf;
+      v0.a = a->var.a + gx.a * xc + gy.a * ycf;
+      span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi), v0, gx,
+           base + static_cast<size_t>(y) * W * bpp);
+      wx0 = std::min(wx0, static_cast<int>(lo)), wx1 = std::max(wx1, static_cast<int>(hi));
+      wy0 = std::min(wy0, static_cast<int>(y)), wy1 = static_cast<int>(y);
     }
     if (wx1 >= 0) written = written.Union(IntRect{wx0, wy0, wx1 + 1, wy1 + 1});
   }
   if (!written.Empty()) t.MarkDirty(written);
+}
+
+// Calls frag(x, y, varyings, pixelPointer) for every covered pixel of the mesh.
+template <class Frag>
+void RasterizeMesh(const DrawCall& call, const Mat4& mvp, Frag&& frag) {
+  const int bpp = call.target ? call.target->bytesPerPixel() : 4;
+  RasterizeSpans(call, mvp, [&](int y, int x0, int x1, Varyings v, const Varyings& dx, uint8_t* row) {
+    for (int x = x0; x <= x1; ++x) {
+      frag(x, y, v, row + static_cast<size_t>(x) * bpp);
+      v.u += dx.u, v.v += dx.v, v.r += dx.r, v.g += dx.g, v.b += dx.b, v.a += dx.a;
+    }
+  });
 }
 
 inline uint8_t ToByte(float f) {
