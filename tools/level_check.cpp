@@ -399,7 +399,8 @@ class Checker {
     const SolutionStroke* stroke = solution ? solution->Stage(k) : nullptr;
     bool solved = false;
     if (!stroke || stroke->points.empty()) {
-      Add(level, stage, kNoSolution, "the template's LevelSolution has no stroke for this stage");
+      Add(level, stage, kNoSolution,
+          solution ? "the template's LevelSolution has no stroke for this stage" : "the template root has no LevelSolution");
     } else {
       const ReplayResult r = rig_->Play(*stroke, s_.replay);
       solved = r.completed;
