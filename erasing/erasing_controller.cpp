@@ -68,6 +68,9 @@ void ErasingController::StartLevel() {
 }
 
 void ErasingController::StartStage(const std::vector<Ref<RendererMask>>& masks) {
+  // The layers' matrices are built from the camera matrix: a stage started before this
+  // component's first frame must not build them from a matrix not yet set.
+  UpdateMatrixOnce();
   isCompleted = false;
   rendererMasks = masks;
   for (auto& ref : rendererMasks) {
