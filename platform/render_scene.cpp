@@ -66,9 +66,13 @@ void SpriteRenderer::Render(RenderTexture& target) {
   if (!sprite) return;
   if (meshSprite_ != sprite.get() || meshFlipX_ != flipX || meshFlipY_ != flipY) RebuildMesh();
   const Material& mat = material ? *material : *DefaultMaterial();
-  drawBlock_ = block_;
-  // The sprite supplies the texture unless the block names another.
-  if (!drawBlock_.GetTexture(kMainTex)) drawBlock_.SetTexture(kMainTex, sprite->texture());
+  // The sprite supplies the texture unless the block names another; rebuilt only on change.
+  if (drawBlockVersion_ != blockVersion_ || drawBlockSource_ != sprite.get()) {
+    drawBlock_ = block_;
+    if (!drawBlock_.GetTexture(kMainTex)) drawBlock_.SetTexture(kMainTex, sprite->texture());
+    drawBlockVersion_ = blockVersion_;
+    drawBlockSource_ = sprite.get();
+  }
   const std::vector<Vec3>* pos = deformed_ && deformed_->size() == mesh_.vertices.size() ? deformed_ : nullptr;
   Graphics::DrawMesh(target, mesh_, transform().LocalToWorld(), mat, 0, &drawBlock_, color, pos);
 }

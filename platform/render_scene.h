@@ -25,7 +25,10 @@ class Renderer : public Component {
 
   // Per-renderer values laid over the material ("_MaskTex" of an erasable layer).
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
-  void SetPropertyBlock(const MaterialPropertyBlock& b) { block_ = b; }
+  void SetPropertyBlock(const MaterialPropertyBlock& b) {
+    block_ = b;
+    ++blockVersion_;
+  }
   bool HasPropertyBlock() const { return !block_.Empty(); }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
 
@@ -36,7 +39,10 @@ class Renderer : public Component {
 
  protected:
   MaterialPropertyBlock block_;
+  uint64_t blockVersion_ = 1;
   MaterialPropertyBlock drawBlock_;  // block_ plus the texture the renderer supplies
+  uint64_t drawBlockVersion_ = 0;
+  const void* drawBlockSource_ = nullptr;
 };
 
 class SpriteRenderer : public Renderer {
