@@ -17,6 +17,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/render_scene.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -173,6 +174,8 @@ int RunWindow(qv::Engine& engine, qv::Window& window, const Options& o) {
   events.closed = [&] { open = false; };
   events.paused = [&](bool p) { engine.NotifyPause(p); };
   events.resized = [&](int, int) {};
+  // Mouse and touch become the finger, mapped from the window onto the letterboxed frame.
+  events.raw = [&](const void* e) { qv::HandleSdlInputEvent(e, window, frame.width(), frame.height()); };
   auto last = Clock::now();
   while (open && !g_quitSignal) {
     if (!window.Pump(events)) break;
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
   // The frame is drawn at the window's size (portrait); headless runs use it too.
   qv::FrameRenderer::Get().SetSize(o.width, o.height);
   qv::FrameRenderer::Get().Install();
+  qv::InputSystem input(engine);
   try {
     LoadGame(engine);
   } catch (const qv::ContentError& e) {

@@ -19,6 +19,8 @@
 #include "platform/render_scene.h"
 
 // ---- allocation counter -------------------------------------------------------------------
+// GCC pairs the library's new with these and warns; both sides are ours here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> g_allocs{0};
 void* operator new(std::size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);

@@ -351,7 +351,7 @@ class UVSpaceMaskShader : public Shader {
           const uint8_t cls =
               tiles ? tiles->Classify(std::min(sx0, sx1) >> 16, std::min(sy0, sy1) >> 16, (std::max(sx0, sx1) >> 16) + 1,
                                       (std::max(sy0, sy1) >> 16) + 1, bv.w, bv.h)
-                    : kMixed;
+                    : static_cast<uint8_t>(kMixed);
           if (cls == kZero) continue;
           if (cls == kFull) {  // every tap is 255, so every sample is 255
             std::memset(row + X0, 255, static_cast<size_t>(X1 - X0 + 1));

@@ -405,6 +405,7 @@ class Image : public Graphic {
     v("preserveAspect", preserveAspect);
     v("border", border);
   }
+  Image();
   ~Image() override;
 
   // The rectangle takes the sprite's size (pixels at the canvas's pixels-per-unit).

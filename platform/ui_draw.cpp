@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -15,7 +19,11 @@ QV_REGISTER_COMPONENT(Image)
 
 namespace {
 
-inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+// x / 255 rounded, for x up to 255 * 255.
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
 
 inline uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -43,22 +51,35 @@ inline void Over(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   d[3] = static_cast<uint8_t>(a + Div255(d[3] * ia));
 }
 
-void BlendRow(uint8_t* d, const uint8_t* s, int n) {
-  for (int i = 0; i < n; ++i, d += 4, s += 4) {
-    const uint32_t a = s[3];
-    if (a == 0) continue;
-    if (a == 255) {
-      std::memcpy(d, s, 4);
-      continue;
-    }
-    Over(d, s[0], s[1], s[2], a);
+// Premultiplied source row over the destination row, the source scaled by a256 / 256 (group
+// alpha). Four pixels at a time where SSE2 is there.
+void BlendRow(uint8_t* d, const uint8_t* s, int n, uint32_t a256 = 256) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i m = _mm_set1_epi16(static_cast<short>(a256));
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i c128 = _mm_set1_epi16(128);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+    __m128i slo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), m), 8);
+    __m128i shi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), m), 8);
+    const __m128i ialo = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i iahi = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i dlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ialo), c128);
+    __m128i dhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), iahi), c128);
+    dlo = _mm_srli_epi16(_mm_add_epi16(dlo, _mm_srli_epi16(dlo, 8)), 8);
+    dhi = _mm_srli_epi16(_mm_add_epi16(dhi, _mm_srli_epi16(dhi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4),
+                     _mm_packus_epi16(_mm_add_epi16(slo, dlo), _mm_add_epi16(shi, dhi)));
   }
-}
-
-void BlendRowModulated(uint8_t* d, const uint8_t* s, int n, const Modulate& m) {
-  for (int i = 0; i < n; ++i, d += 4, s += 4) {
-    if (s[3] == 0) continue;
-    Over(d, (s[0] * m.r) >> 8, (s[1] * m.g) >> 8, (s[2] * m.b) >> 8, (s[3] * m.a) >> 8);
+#endif
+  for (; i < n; ++i) {
+    const uint8_t* p = s + i * 4;
+    const uint32_t a = (p[3] * a256) >> 8;
+    if (a == 0 && p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+    Over(d + i * 4, (p[0] * a256) >> 8, (p[1] * a256) >> 8, (p[2] * a256) >> 8, a);
   }
 }
 
@@ -256,8 +277,10 @@ struct Image::Cache {
   int w = 0, h = 0;
   bool sliced = false;
   Vec4 borderPx{0};
-  // Premultiplied RGBA, rows top first.
+  // Premultiplied RGBA, rows top first: as stretched, and with the colour laid over.
+  std::vector<uint8_t> base;
   std::vector<uint8_t> px;
+  uint64_t tintKey = ~0ull;
   // Per row: the covered span [first, last) and its fully opaque run [opaque0, opaque1).
   struct Row {
     int first, last, opaque0, opaque1;
@@ -268,7 +291,23 @@ struct Image::Cache {
   void Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx);
   void Solid(int width, int height);
   void Spans();
+  // px = base times the colour (premultiplied), redone only when the colour changes.
+  void Tint(const Modulate& m);
 };
+
+void Image::Cache::Tint(const Modulate& m) {
+  const uint64_t key = (uint64_t(m.r) << 48) | (uint64_t(m.g) << 32) | (uint64_t(m.b) << 16) | m.a;
+  if (key == tintKey && px.size() == base.size()) return;
+  tintKey = key;
+  if (m.identity) {
+    px = base;
+  } else {
+    px.resize(base.size());
+    const uint32_t mul[4] = {m.r, m.g, m.b, m.a};
+    for (size_t i = 0; i < base.size(); ++i) px[i] = static_cast<uint8_t>((base[i] * mul[i & 3]) >> 8);
+  }
+  Spans();
+}
 
 void Image::Cache::Spans() {
   rows.assign(static_cast<size_t>(h), Row{0, 0, 0, 0});
@@ -304,8 +343,8 @@ void Image::Cache::Solid(int width, int height) {
   w = width;
   h = height;
   sliced = false;
-  px.assign(static_cast<size_t>(w) * h * 4, 255);
-  Spans();
+  base.assign(static_cast<size_t>(w) * h * 4, 255);
+  tintKey = ~0ull;
 }
 
 void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
@@ -315,7 +354,8 @@ void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec
   h = height;
   sliced = slice;
   borderPx = bpx;
-  px.assign(static_cast<size_t>(w) * h * 4, 0);
+  base.assign(static_cast<size_t>(w) * h * 4, 0);
+  tintKey = ~0ull;
   const Texture& tex = *s.texture();
   const Rect& sr = s.rect();
   // Sprite rectangles count y up from the bottom; texture rows run top first.
@@ -323,8 +363,7 @@ void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec
   const float top = tex.height() - (sr.y + sr.height), bottom = tex.height() - sr.y;
   const size_t stride = static_cast<size_t>(w) * 4;
   if (!slice) {
-    Resample(tex, left, top, right, bottom, px.data(), static_cast<int>(stride), w, h);
-    Spans();
+    Resample(tex, left, top, right, bottom, base.data(), static_cast<int>(stride), w, h);
     return;
   }
   // Nine pieces. Source borders in sprite pixels (left, bottom, right, top); destination
@@ -338,10 +377,9 @@ void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec
     for (int i = 0; i < 3; ++i) {
       const int dw = dxs[i + 1] - dxs[i], dh = dys[j + 1] - dys[j];
       if (dw <= 0 || dh <= 0 || sxs[i + 1] <= sxs[i] || sys[j + 1] <= sys[j]) continue;
-      Resample(tex, sxs[i], sys[j], sxs[i + 1], sys[j + 1], px.data() + dys[j] * stride + dxs[i] * 4,
+      Resample(tex, sxs[i], sys[j], sxs[i + 1], sys[j + 1], base.data() + dys[j] * stride + dxs[i] * 4,
                static_cast<int>(stride), dw, dh);
     }
-  Spans();
 }
 
 void Image::SetNativeSize() {
@@ -354,13 +392,14 @@ void Image::SetNativeSize() {
   rt->sizeDelta = Vec2(sprite->rect().width, sprite->rect().height) * k;
 }
 
+Image::Image() = default;
 Image::~Image() = default;
 
 namespace {
 
 // Copies a cache (its size is the destination's) with its top-left corner at (X0, Y0), only
 // inside `area`.
-void BlitCache(Texture& target, const Image::Cache& c, int X0, int Y0, const IntRect& area, const Modulate& m) {
+void BlitCache(Texture& target, const Image::Cache& c, int X0, int Y0, const IntRect& area, uint32_t a256) {
   uint8_t* px = target.RawData();
   const size_t stride = static_cast<size_t>(target.stride());
   for (int y = area.y0; y < area.y1; ++y) {
@@ -369,8 +408,8 @@ void BlitCache(Texture& target, const Image::Cache& c, int X0, int Y0, const Int
     if (x0 >= x1) continue;
     const uint8_t* s = &c.px[(static_cast<size_t>(y - Y0) * c.w + (x0 - X0)) * 4];
     uint8_t* d = px + y * stride + static_cast<size_t>(x0) * 4;
-    if (!m.identity) {
-      BlendRowModulated(d, s, x1 - x0, m);
+    if (a256 != 256) {
+      BlendRow(d, s, x1 - x0, a256);
       continue;
     }
     int o0 = x1, o1 = x1;
@@ -413,7 +452,9 @@ Vec2 RadialOrigin(int origin) {
 }  // namespace
 
 void Image::Draw(Texture& target, const UiNode& node) {
-  Color m = color * tint;
+  const Color own = color * tint;  // baked into the cache
+  const uint32_t a256 = static_cast<uint32_t>(std::lround(std::clamp(node.alpha, 0.0f, 1.0f) * 256.0f));
+  Color m = own;
   m.a *= node.alpha;
   if (m.a <= 0.0f) return;
   const bool filled = type == Type::Filled;
@@ -486,7 +527,8 @@ void Image::Draw(Texture& target, const UiNode& node) {
         return;
       }
       ensure(dst.Width(), dst.Height(), node.pixelScale);
-      BlitCache(target, *cache_, dst.x0, dst.y0, part, Modulate(m));
+      cache_->Tint(Modulate(own));
+      BlitCache(target, *cache_, dst.x0, dst.y0, part, a256);
       return;
     }
   }
@@ -500,7 +542,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
   const IntRect box = QuadBox(M, r).Intersect(area);
   if (box.Empty()) return;
   const UiAffine inv = M.Inverse();
-  const Modulate mod(m);
+  cache_->Tint(Modulate(own));
   RadialFill rf{M.Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f}), RadialOrigin(fillOrigin), fillClockwise, fill};
   if (M.d > 0) rf.clockwise = !rf.clockwise;  // mirrored vertically on screen
   uint8_t* px = target.RawData();
@@ -519,11 +561,11 @@ void Image::Draw(Texture& target, const UiNode& node) {
       }
       SampleRGBA(cache_->px.data(), cache_->w, cache_->h, u * cache_->w, v * cache_->h, s);
       if (s[3] < 0.5f) continue;
-      const uint32_t a = (static_cast<uint32_t>(s[3] + 0.5f) * mod.a) >> 8;
+      const uint32_t a = (static_cast<uint32_t>(s[3] + 0.5f) * a256) >> 8;
       if (a == 0) continue;
-      Over(d, std::min(a, (static_cast<uint32_t>(s[0] + 0.5f) * mod.r) >> 8),
-           std::min(a, (static_cast<uint32_t>(s[1] + 0.5f) * mod.g) >> 8),
-           std::min(a, (static_cast<uint32_t>(s[2] + 0.5f) * mod.b) >> 8), a);
+      Over(d, std::min(a, (static_cast<uint32_t>(s[0] + 0.5f) * a256) >> 8),
+           std::min(a, (static_cast<uint32_t>(s[1] + 0.5f) * a256) >> 8),
+           std::min(a, (static_cast<uint32_t>(s[2] + 0.5f) * a256) >> 8), a);
     }
   }
   target.MarkDirty(box);

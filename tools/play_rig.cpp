@@ -6,7 +6,7 @@ namespace qv {
 
 PlayRig::PlayRig(const std::string& sceneName) {
   Engine& engine = Engine::Get();
-  Scene* scene = engine.LoadScene(sceneName);
+  Scene* scene = engine.LoadScene(sceneName, true);
   auto find = [&]<class T>(T*) -> T* {
     for (GameObject* root : scene->GetRootGameObjects())
       if (T* t = root->GetComponentInChildren<T>()) return t;

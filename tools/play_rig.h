@@ -19,8 +19,9 @@ namespace qv {
 
 class PlayRig {
  public:
-  // Loads the scene into the current engine (replacing the loaded scenes) and initialises the
-  // stroke controller. Uses the current input system, or makes one. Throws ContentError when the
+  // Loads the scene into the current engine (additively; it becomes the active scene when there
+  // is none, and levels are instantiated into the active scene), initialises the stroke
+  // controller and runs one frame, in which the controller hands the camera matrix to the masks. Uses the current input system, or makes one. Throws ContentError when the
   // scene is broken or lacks a part.
   explicit PlayRig(const std::string& sceneName = "PlayRig");
   ~PlayRig();

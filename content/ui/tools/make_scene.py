@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Game.json: the game scene with the main screen over the puzzle.
+
+Layout for a phone held upright, 1080 x 1920 reference, matched by height so the bands above and
+below the puzzle keep their size on any aspect. The puzzle (world x -5.2..5.2, y -6.6..6.6 under
+the 9.6 orthographic camera) takes screen rows 300..1620; the main screen stays in the top 290
+and the bottom 270 rows. Usage: make_scene.py
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, '..', '..', 'scenes', 'Game.json')
+ART = 'ui/main/'
+BOLD = 'text/fonts/noto_sans_bold.json'
+INK = [0.169, 0.133, 0.22, 1]
+WHITE = [1, 1, 1, 1]
+MIDDLE_CENTER = 4
+
+TOP_LEFT, TOP, TOP_RIGHT = [0, 1], [0.5, 1], [1, 1]
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = [0, 0], [0.5, 0], [1, 0]
+CENTER = [0.5, 0.5]
+
+
+def rt(anchor, pos, size, pivot=None, anchor_max=None):
+    c = {'type': 'RectTransform', 'anchorMin': anchor, 'anchorMax': anchor_max or anchor,
+         'anchoredPosition': pos, 'sizeDelta': size}
+    if pivot:
+        c['pivot'] = pivot
+    return c
+
+
+def stretch():
+    return rt([0, 0], [0, 0], [0, 0], anchor_max=[1, 1])
+
+
+def image(sprite=None, color=None, raycast=True, **kw):
+    c = {'type': 'Image'}
+    if sprite:
+        c['sprite'] = ART + sprite
+    if color:
+        c['color'] = color
+    if not raycast:
+        c['raycastTarget'] = False
+    c.update(kw)
+    return c
+
+
+def sliced(sprite, border, **kw):
+    return image(sprite, imageType=1, border=border, **kw)
+
+
+def button(method, **arg):
+    call = {'target': 'canvas', 'method': method}
+    call.update(arg)
+    return {'type': 'Button', 'onClick': [call]}
+
+
+def code_button():
+    """Bound by the main screen on its first activation."""
+    return {'type': 'Button'}
+
+
+def label(text='', size=42, color=INK, cid=None, font=BOLD):
+    c = {'type': 'Text', 'text': text, 'fontSize': size, 'color': color, 'alignment': MIDDLE_CENTER,
+         'wrap': False}
+    if font:
+        c['font'] = font
+    if cid:
+        c['id'] = cid
+    return c
+
+
+def localized(key, cid=None, postfix=''):
+    c = {'type': 'TextLocalize', 'key': key}
+    if postfix:
+        c['postFix'] = postfix
+    if cid:
+        c['id'] = cid
+    return c
+
+
+def obj(name, comps, children=None, oid=None, active=True, **kw):
+    o = {'name': name}
+    if oid:
+        o['id'] = oid
+    if not active:
+        o['active'] = False
+    o.update(kw)
+    o['components'] = comps
+    if children:
+        o['children'] = children
+    return o
+
+
+def badge(oid, text_id, active=False):
+    """A red dot with a count, at the top right of its button."""
+    return obj('Badge', [rt([1, 1], [-22, -22], [60, 60]), image('badge.png', raycast=False)],
+               [obj('Count', [stretch(), label('0', 30, WHITE, cid=text_id)])] if text_id else None,
+               oid=oid, active=active)
+
+
+def ad_marker(oid):
+    return obj('AdMarker', [rt([1, 1], [-26, -22], [70, 50]), image('ad_marker.png', raycast=False)], oid=oid,
+               active=False)
+
+
+def canvas():
+    top_row = -95
+    members = []
+    for i, (name, oid) in enumerate([('Sound', 'sfxParent'), ('Music', 'bgmParent'), ('Vibration', 'vibration'),
+                                     ('Language', 'languageParent')]):
+        pos = [215 + 120 * i, top_row]
+        if name == 'Sound':
+            m = obj(name, [rt(TOP_LEFT, pos, [110, 110]), button('ButtonPressSFX')],
+                    [obj('On', [stretch(), image('sound_on.png')], oid='sfxOn'),
+                     obj('Off', [stretch(), image('sound_off.png')], oid='sfxOff', active=False)], oid=oid)
+        elif name == 'Music':
+            m = obj(name, [rt(TOP_LEFT, pos, [110, 110]), button('ButtonPressMusic')],
+                    [obj('On', [stretch(), image('music_on.png')], oid='bgmOn'),
+                     obj('Off', [stretch(), image('music_off.png')], oid='bgmOff', active=False)], oid=oid)
+        elif name == 'Vibration':
+            m = obj(name, [rt(TOP_LEFT, pos, [110, 110]), image('vibration_on.png', id='vibrationImage'),
+                           button('OnClickVibration')], oid=oid)
+        else:
+            m = obj(name, [rt(TOP_LEFT, pos, [110, 110]), image('language.png'), button('ShowLanguagePopup')], oid=oid)
+        m['active'] = False
+        m['scale'] = [0, 0, 1]
+        members.append(m)
+
+    top = [
+        obj('DailyRewardButton', [rt(TOP_LEFT, [215, top_row], [120, 120]), image('daily_reward.png'), code_button()],
+            [badge('notiDailyReward', None)], oid='btnDailyReward'),
+        *members,
+        obj('SettingButton', [rt(TOP_LEFT, [90, top_row], [120, 120]), image('settings.png'),
+                              button('ButtonPressedSetting')], oid='settingButton'),
+        obj('CrossPromo1', [rt(TOP_RIGHT, [-325, top_row], [110, 110]), image('promo_1.png'),
+                            button('OpenCrossPromo', intArgument=0)]),
+        obj('CrossPromo2', [rt(TOP_RIGHT, [-205, top_row], [110, 110]), image('promo_2.png'),
+                            button('OpenCrossPromo', intArgument=1)]),
+        obj('RemoveAdsButton', [rt(TOP_RIGHT, [-85, top_row], [120, 120]), image('remove_ads.png', id='removeAdsImage'),
+                                button('ButtonPressedRemovedAds')], oid='buttonRemoveAds'),
+        obj('LevelLabel', [rt(TOP, [0, -188], [360, 64]), sliced('level_ribbon.png', [40, 40, 40, 40])],
+            [obj('Text', [stretch(), label('Level', 42, WHITE, cid='textLevel'), localized('level')])]),
+        obj('TaskLine', [rt(TOP, [0, -257], [1020, 68]), sliced('task_panel.png', [45, 45, 45, 45])],
+            [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('', 40, INK, cid='textDesc'),
+                          localized('')])]),
+    ]
+
+    bottom_row = 150
+    bottom = [
+        obj('EraserButton', [rt(BOTTOM_LEFT, [120, bottom_row], [170, 170]), image('eraser.png'), code_button()],
+            [badge('notiUnlockEraser', None)], oid='btnEraser'),
+        obj('HintButton', [rt(BOTTOM_RIGHT, [-310, bottom_row], [170, 170]), image('hint.png', id='hintImage'),
+                           button('ButtonPressedHint')],
+            [badge('notiHint', 'txtHint'), ad_marker('objAdsHint')], oid='buttonHint'),
+        obj('SkipButton', [rt(BOTTOM_RIGHT, [-120, bottom_row], [170, 170]), image('skip.png'), code_button()],
+            [badge('notiSkip', 'txtSkip'), ad_marker('objAdsSkip')], oid='btnSkip'),
+        obj('NextButton', [rt(BOTTOM, [0, 165], [420, 150]), image('next.png', id='nextImage'), button('ButtonPressNext')],
+            [obj('Text', [rt([0, 0], [-20, 4], [-60, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next')])],
+            oid='buttonNext', active=False),
+        obj('LevelField', [rt(BOTTOM, [-60, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
+                           {'type': 'InputField', 'id': 'inputField', 'textComponent': 'fieldText',
+                            'placeholder': 'fieldPlaceholder', 'characterLimit': 6}],
+            [obj('Placeholder', [stretch(), label('Level', 30, [0.6, 0.56, 0.68, 1], cid='fieldPlaceholder'),
+                                 localized('level')]),
+             obj('Text', [stretch(), label('', 32, INK, cid='fieldText')])]),
+        obj('GoButton', [rt(BOTTOM, [100, 46], [112, 62]), image('go.png'), button('GoToLevel')],
+            [obj('Text', [stretch(), label('Go', 30, WHITE), localized('go')])]),
+    ]
+
+    overlays = [
+        obj('LevelCover', [stretch(), image(None, color=[0.36, 0.27, 0.58, 0], id='imageLoading')], oid='cover',
+            active=False),
+        obj('StartLoading', [stretch(), image('loading_background.png'),
+                             {'type': 'CanvasGroup', 'id': 'loadingGroup'}], [
+            obj('Logo', [rt(CENTER, [0, 430], [720, 240]), image('logo.png', raycast=False)]),
+            obj('Mascot', [rt(CENTER, [0, 120], [420, 260]), image('mascot.png', raycast=False)]),
+            obj('BarFrame', [rt(CENTER, [0, -260], [720, 66]), image('bar_frame.png', raycast=False)], [
+                obj('BarFill', [rt(CENTER, [0, 0], [690, 44]),
+                                image('bar_fill.png', raycast=False, imageType=3, fillMethod=0, fillOrigin=0,
+                                      fillAmount=0, id='imageLoadingBar')])]),
+            obj('LoadingText', [rt(CENTER, [0, -350], [700, 60]), label('Loading...', 44, INK), localized('loading')]),
+            obj('Version', [rt(BOTTOM, [0, 70], [700, 50]), label('Version', 30, INK),
+                            localized('version', cid='txtVersion')]),
+        ], oid='loadingStart'),
+    ]
+
+    controller = {
+        'type': 'CanvasController', 'id': 'canvas',
+        'gdprManager': 'gdpr',
+        'canvasGroupLoadingStart': 'loadingGroup',
+        'imageLoadingBar': 'imageLoadingBar',
+        'imageLoading': 'imageLoading',
+        'txtVersion': 'txtVersion',
+        'textDesc': 'textDesc',
+        'textLevel': 'textLevel',
+        'settingButton': 'settingButton',
+        'btnEraser': 'btnEraser',
+        'buttonNext': 'nextImage',
+        'buttonHint': 'hintImage',
+        'buttonRemoveAds': 'removeAdsImage',
+        'vibration': 'vibration',
+        'vibrationImage': 'vibrationImage',
+        'vibrationActive': ART + 'vibration_on.png',
+        'vibrationDeactive': ART + 'vibration_off.png',
+        'sfxParent': 'sfxParent',
+        'sfxEnabledButton': 'sfxOn',
+        'sfxDisabledButton': 'sfxOff',
+        'bgmParent': 'bgmParent',
+        'bgmEnabledButton': 'bgmOn',
+        'bgmDisabledButton': 'bgmOff',
+        'languageParent': 'languageParent',
+        'eraserView': None,
+        'popupUnlockEraser': None,
+        'notiUnlockEraser': 'notiUnlockEraser',
+        'notiSkip': 'notiSkip',
+        'txtSkip': 'txtSkip',
+        'objAdsSkip': 'objAdsSkip',
+        'btnSkip': 'btnSkip',
+        'btnDailyReward': 'btnDailyReward',
+        'dailyRewardView': None,
+        'notiDailyRerward': 'notiDailyReward',
+        'notiHint': 'notiHint',
+        'objAdsHint': 'objAdsHint',
+        'txtHint': 'txtHint',
+        'ratingController': None,
+        'warningController': None,
+        'languageController': None,
+        'levelViewController': None,
+        'eventLevelViewController': None,
+        'inputField': 'inputField',
+        'eraserPopup': None,
+        'crossPromo': 'config/cross_promo.json',
+    }
+    return obj('Canvas', [
+        {'type': 'RectTransform'},
+        {'type': 'Canvas', 'sortingOrder': 0},
+        {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
+        controller,
+    ], top + bottom + overlays, oid='canvasObject')
+
+
+def confetti():
+    colors = [[1, 0.36, 0.45, 1], [1, 0.82, 0.25, 1], [0.27, 0.79, 0.35, 1], [0.24, 0.71, 1, 1],
+              [0.71, 0.42, 1, 1], [1, 0.54, 0.24, 1], [1, 0.56, 0.69, 1], [0.18, 0.78, 0.65, 1],
+              [1, 1, 1, 1]]
+
+    def emitter(direction, seed):
+        return {'type': 'ParticleSystem', 'sortingOrder': 950, 'duration': 2, 'looping': False,
+                'playOnAwake': False, 'maxParticles': 260, 'randomSeed': seed,
+                'startLifetime': {'min': 2.4, 'max': 3.4}, 'startSpeed': {'min': 7, 'max': 14},
+                'startSize': {'min': 0.16, 'max': 0.3}, 'startRotation': {'min': 0, 'max': 360},
+                'angularVelocity': {'min': -540, 'max': 540}, 'startColors': colors, 'gravity': 7,
+                'drag': 1.4, 'emissionRate': 0,
+                'bursts': [{'time': 0, 'count': 70}, {'time': 0.18, 'count': 45}, {'time': 0.4, 'count': 30}],
+                'coneDirection': direction, 'coneAngle': 22, 'shapeRadius': 0.25,
+                'alphaOverLifetime': {'keys': [{'time': 0, 'value': 1}, {'time': 0.75, 'value': 1},
+                                               {'time': 1, 'value': 0}]},
+                'flutter': True}
+
+    return obj('Confetti', [emitter(-35, 7)],
+               [obj('RightCorner', [emitter(-145, 11)], position=[11.4, 0, 0])],
+               oid='confetti', position=[-5.7, 9.9, 0])
+
+
+def scene():
+    objects = [
+        obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]}],
+            oid='camera', tag='MainCamera', position=[0, 0, -10]),
+        {'template': 'text/localize_manager.json', 'id': 'localize'},
+        {'template': 'sounds/audio_manager.json'},
+        obj('RenderTextureCache', [{'type': 'RenderTextureCache'}]),
+        obj('PointDetectManager', [{'type': 'PointDetectManager'}]),
+        obj('Brush', [
+            {'type': 'SpriteRenderer', 'id': 'brushStamp', 'enabled': False, 'sortingOrder': 900},
+            {'type': 'EraseBrushController', 'eraserProperty': 'erasers/eraser_0.json', 'spriteRenderer': 'brushStamp'},
+        ], [obj('Display', [{'type': 'SpriteRenderer', 'sortingOrder': 901}])], oid='brush'),
+        obj('ErasingController', [
+            {'type': 'PointerInputSurface'},
+            {'type': 'ErasingController', 'camera': 'camera', 'uvSpaceMaskMaterial': 'materials/UVSpaceMask.json',
+             'brushMaterial': 'materials/Brush.json', 'brushDragDistance': 0.04, 'brushController': 'brush',
+             'interpolateFactor': 15},
+        ], oid='erasing'),
+        obj('HintController', [{'type': 'HintController'}], oid='hint'),
+        {'template': 'tutorial/tutorial.json', 'id': 'tutorial'},
+        obj('TrackerController', [{'type': 'TrackerController'}]),
+        obj('RemoteConfigControl', [{'type': 'RemoteConfigControl'}]),
+        obj('AdsManager', [{'type': 'AdsManager'}]),
+        obj('AdsManagerAdmob', [{'type': 'AdsManagerAdmob'}]),
+        obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': None}]),
+        confetti(),
+        canvas(),
+        obj('GameController', [{
+            'type': 'GameController',
+            'levelIndexData': 'levels/LevelIndexData.json',
+            'erasingController': 'erasing',
+            'hintController': 'hint',
+            'canvasController': 'canvas',
+            'tutorialController': 'tutorial',
+            'particleConfetti': 'confetti',
+            'eraserPropertyPool': 'erasers/eraser_pool.json',
+            'localizeManager': 'localize',
+        }]),
+    ]
+    return {'objects': objects}
+
+
+def main():
+    with open(OUT, 'w') as f:
+        json.dump(scene(), f, indent=1, ensure_ascii=False)
+        f.write('\n')
+    print('wrote', os.path.normpath(OUT))
+
+
+if __name__ == '__main__':
+    main()
