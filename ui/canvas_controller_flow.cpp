@@ -28,6 +28,9 @@ bool IsPackageId(const std::string& id) {
   });
 }
 
+// Every wait below is a named awaitable: GCC 12 destroys a lambda temporary inside a co_await
+// expression twice, which drops a Ref's or a handle's count once too often.
+
 // Waits until a tween has completed or was killed (a killed one never completes).
 bool TweenOver(const TweenHandle& h) { return h.IsComplete() || !h.IsActive(); }
 }  // namespace
@@ -68,7 +71,8 @@ Routine CanvasController::LoadStartRoutine(std::function<void()> completeAction)
       log::Warning("CanvasController: no consent gate (gdprManager); the loading screen does not wait for it");
     } else if (!gate->IsLoadDone()) {
       Ref<GDPRScript> g(gate);
-      co_await WaitUntil([g] { return !g || g->IsLoadDone(); });
+      WaitUntil gateOpen([g] { return !g || g->IsLoadDone(); });
+      co_await gateOpen;
     }
   }
   co_await WaitForSeconds(d1 + 0.25);
@@ -79,7 +83,10 @@ Routine CanvasController::LoadStartRoutine(std::function<void()> completeAction)
 
   if (completeAction) completeAction();
 
-  if (!LevelLoadingFinished()) co_await WaitUntil([this] { return LevelLoadingFinished(); });
+  if (!LevelLoadingFinished()) {
+    WaitUntil loaded([this] { return LevelLoadingFinished(); });
+    co_await loaded;
+  }
   co_await WaitForSeconds(0.5);
   if (CanvasGroup* s = canvasGroupLoadingStart.get()) {
     Ref<GameObject> object(s->gameObject());
@@ -114,20 +121,27 @@ Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, 
   if (showRating && ShouldOfferRating()) {
     if (CallScreen(ratingController, "ratingController", "Show")) {
       Ref<Component> dialog = ratingController;
-      co_await WaitUntil([dialog] { return !dialog || !dialog->gameObject()->activeSelf(); });
+      WaitUntil closed([dialog] { return !dialog || !dialog->gameObject()->activeSelf(); });
+      co_await closed;
     }
   }
 
   if (Image* cover = imageLoading.get()) {
     cover->gameObject()->SetActive(true);
     TweenHandle in = UiTweens::Fade(*cover, 1, 0.1f);
-    if (!TweenOver(in)) co_await WaitUntil([in] { return TweenOver(in); });
+    if (!TweenOver(in)) {
+      WaitUntil faded([in] { return TweenOver(in); });
+      co_await faded;
+    }
   }
 
   if (preload) preload();
   if (LoadNextLevelAction) LoadNextLevelAction();
 
-  if (!LevelLoadingFinished()) co_await WaitUntil([this] { return LevelLoadingFinished(); });
+  if (!LevelLoadingFinished()) {
+    WaitUntil loaded([this] { return LevelLoadingFinished(); });
+    co_await loaded;
+  }
 
   if (Image* cover = imageLoading.get()) {
     Ref<GameObject> object(cover->gameObject());
