@@ -203,7 +203,8 @@ Routine GameController::LoadLevelRoutine() {
     auto op = Engine::Get().LoadSceneAsync(scene, true);
     log::Warning("Load {}", scene);
     previousSubsceneIndex = s;
-    co_await WaitUntil([this, op] { return gameState->levelLoadingFinished || op->isDone(); });
+    WaitUntil loaded([this, op] { return gameState->levelLoadingFinished || op->isDone(); });
+    co_await loaded;
     if (!gameState->levelLoadingFinished) {
       log::Error("{} did not hand over its level templates", scene);
       previousSubsceneIndex = -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace qv {
@@ -144,13 +145,21 @@ struct WaitForSecondsRealtime : detail::WaitBase {
 };
 
 // Resumes on the first later frame at which the condition holds (checked once per frame).
+//
+// GCC 12 destroys a temporary lambda inside a co_await expression twice, so a condition that
+// owns what it captures (a Ref, a shared_ptr, a handle) is built outside the co_await:
+//   WaitUntil loaded([op] { return op->isDone(); });
+//   co_await loaded;
+// Captures with nothing to release ([this], [&], plain values) may stay inline.
 struct WaitUntil : detail::WaitBase {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {}
   void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) {
     auto& p = h.promise();
     p.wait = detail::WaitKind::Until;
-    p.condition = std::move(condition);
+    p.condition = std::exchange(condition, nullptr);
     p.frameQueued = detail::NowFrame();
   }
 };

@@ -49,6 +49,13 @@ class Probe : public Component {
     co_await WaitUntil([this] { return speed > 5; });
     ++*steps;
   }
+  // A condition that owns what it captures, as the game's waits on other objects do.
+  Routine WaitOwned(std::shared_ptr<int>* from) {
+    std::shared_ptr<int> token = *from;
+    WaitUntil positive([token] { return *token > 0; });
+    co_await positive;
+    resumedAtFrame = static_cast<int>(Time::frameCount());
+  }
 };
 QV_REGISTER_COMPONENT(Probe)
 
@@ -131,6 +138,23 @@ TEST_F(EngineTest, DisabledComponentRoutinesNeverResume) {
   p->gameObject()->SetActive(false);
   EXPECT_EQ(p->StartRoutine(p->WaitGame(0.1)), 0u);
   EXPECT_TRUE(logs.Contains(log::Level::Warning, "Routine couldn't be started"));
+}
+
+TEST_F(EngineTest, AWaitedConditionReleasesItsCapturesExactlyOnce) {
+  Probe* p = Make("n");
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+  p->StartRoutine(p->WaitOwned(&token));
+  Frames(2);
+  EXPECT_EQ(p->resumedAtFrame, -1);
+  EXPECT_EQ(token.use_count(), 3) << "the routine's argument and its condition hold one each while it waits";
+  *token = 1;
+  Frames(1);
+  EXPECT_GE(p->resumedAtFrame, 0);
+  EXPECT_EQ(p->RunningRoutines(), 0);
+  EXPECT_EQ(token.use_count(), 1) << "the finished routine released its capture once";
+  token.reset();
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(EngineTest, NestedRoutinesAndConditions) {
