@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/remote_config.h"
 #include "platform/window.h"
+#include "tools/autoplay.h"
 
 namespace {
 
@@ -151,12 +152,19 @@ void Quit(qv::Engine& engine) {
 }
 
 int RunHeadless(qv::Engine& engine, const Options& o) {
-  const int frames = o.frames < 0 ? 600 : o.frames;
-  for (int i = 0; i < frames && !g_quitSignal; ++i) engine.Step(1.0 / 60);
   int status = 0;
+  if (o.autoplay > 0) {
+    qv::AutoplaySettings play;
+    play.levels = o.autoplay;
+    play.shotsDir = o.shots;
+    if (qv::RunAutoplay(engine, play).failed > 0) status = 1;
+  } else {
+    const int frames = o.frames < 0 ? 600 : o.frames;
+    for (int i = 0; i < frames && !g_quitSignal; ++i) engine.Step(1.0 / 60);
+  }
   if (!o.shot.empty()) {
     auto& frame = qv::FrameRenderer::Get();
-    if (frames == 0) frame.Render();
+    if (!frame.frame()) frame.Render();
     std::filesystem::path shot(o.shot);
     if (shot.has_parent_path()) std::filesystem::create_directories(shot.parent_path());
     if (frame.frame() && qv::WritePng(o.shot, *frame.frame())) qv::log::Info("Wrote {}", o.shot);
@@ -215,7 +223,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  bool wantWindow = !o.headless && (o.window || qv::HasDisplay());
+  // Automated play steps the engine with fixed frames and needs no window.
+  bool wantWindow = !o.headless && o.autoplay == 0 && (o.window || qv::HasDisplay());
   if (wantWindow) {
     if (auto window = qv::CreateSdlWindow(o.width, o.height)) {
       if (auto device = qv::OpenSdlAudioDevice()) qv::Audio().UseDevice(std::move(device));

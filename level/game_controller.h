@@ -80,6 +80,7 @@ class GameController : public Component, public LevelFlow, public GameController
 
   // A level is in place and not yet won: the moments skip, hint and eraser restarts act in.
   bool IsPlayingStage() const;
+  bool IsWon() const { return won_; }
   // A loading routine is under way.
   bool IsLoading() const { return loadingRoutine_ != 0; }
   MainScreen* mainScreen() const;

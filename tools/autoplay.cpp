@@ -1,0 +1,156 @@
+#include "tools/autoplay.h"
+
+#include <filesystem>
+#include <functional>
+
+#include "level/game_controller.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render_scene.h"
+#include "platform/ui.h"
+#include "progress/user_data.h"
+#include "tools/level_solution.h"
+#include "tools/solution_replayer.h"
+#include "ui/canvas_controller.h"
+
+namespace qv {
+namespace {
+
+class Player {
+ public:
+  Player(Engine& engine, const AutoplaySettings& s) : engine_(engine), s_(s) {}
+
+  void Step() {
+    engine_.Step(s_.frameTime);
+    clock_ += s_.frameTime;
+  }
+  double clock() const { return clock_; }
+
+  // Steps until `ready` holds; false after `seconds` of game time.
+  bool StepUntil(const std::function<bool()>& ready, double seconds) {
+    for (double waited = 0; waited < seconds; waited += s_.frameTime) {
+      if (ready()) return true;
+      Step();
+    }
+    return ready();
+  }
+
+  static bool LevelInPlay() {
+    GameController* gc = GameController::Current();
+    CanvasController* cc = CanvasController::current();
+    return gc && gc->IsPlayingStage() && gc->levelController && !(cc && (cc->IsTransitionRunning() || cc->IsStartLoadingRunning()));
+  }
+
+  // A tap at the centre of the next button, through the input system and the UI's raycast, as
+  // a finger would press it; the operation itself when the scene has no such button.
+  void PressNext() {
+    CanvasController* cc = CanvasController::current();
+    if (!cc) return;
+    Image* next = cc->buttonNext.get();
+    InputSystem* input = InputSystem::Current();
+    if (next && input && next->gameObject()->activeInHierarchy()) {
+      if (auto* rt = next->GetComponent<RectTransform>()) {
+        const Rect r = rt->ScreenRect();
+        const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        input->QueueDown(0, centre);
+        Step();
+        input->QueueUp(0, centre);
+        Step();
+        return;
+      }
+    }
+    cc->ButtonPressNext();
+  }
+
+  bool PlayStages(GameController& gc, int& stages) {
+    LevelController* lc = gc.levelController.get();
+    const LevelSolution* solution = lc ? lc->gameObject()->GetComponent<LevelSolution>() : nullptr;
+    if (!solution) {
+      log::Error("Autoplay: level '{}' has no solution to play", lc ? lc->gameObject()->name : "?");
+      return false;
+    }
+    stages = lc->StageCount();
+    while (gc.IsPlayingStage()) {
+      const int k = gc.levelStageIndex;
+      const SolutionStroke* stroke = solution->Stage(k);
+      Camera* camera = Camera::main();
+      if (!stroke || stroke->points.empty() || !camera) {
+        log::Error("Autoplay: no stroke or camera for stage {}", k + 1);
+        return false;
+      }
+      bool solved = false;
+      for (int attempt = 0; attempt < s_.attempts && !solved; ++attempt) {
+        ReplayResult r = SolutionReplayer::Play(*stroke, *camera, [this](double) { Step(); });
+        solved = r.completed;
+        if (!solved)
+          log::Warning("Autoplay: stage {} not solved ({} valid points covered, {} invalid uncovered){}", k + 1,
+                       r.remainingValid, r.removedInvalid, r.error.empty() ? "" : ": " + r.error);
+      }
+      if (!solved) return false;
+      // The next stage starts in the frame after the completion, or the level is won.
+      if (!StepUntil([&] { return !gc.IsPlayingStage() || gc.levelStageIndex != k; }, 2.0)) return false;
+    }
+    return true;
+  }
+
+  void Shot(int level) {
+    if (s_.shotsDir.empty()) return;
+    const auto& frame = FrameRenderer::Get().frame();
+    std::filesystem::create_directories(s_.shotsDir);
+    const std::string path = (std::filesystem::path(s_.shotsDir) / ("level_" + std::to_string(level) + ".png")).string();
+    if (!frame || !WritePng(path, *frame)) log::Error("Autoplay: could not write {}", path);
+  }
+
+ private:
+  Engine& engine_;
+  const AutoplaySettings& s_;
+  double clock_ = 0;
+};
+
+}  // namespace
+
+AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE* out) {
+  AutoplayResult result;
+  Player p(engine, s);
+  for (int i = 0; i < s.levels; ++i) {
+    if (!p.StepUntil(Player::LevelInPlay, s.loadTimeout)) {
+      std::fprintf(out, "level ?: no level came up within %.0f s\n", s.loadTimeout);
+      result.failed += s.levels - i;
+      break;
+    }
+    GameController& gc = *GameController::Current();
+    const int number = UserData::current ? UserData::current->level : 0;
+    const int designId = gc.levelController->designId;
+    const double start = p.clock();
+    p.StepUntil([] { return false; }, 0.5);  // a player reads the task first
+    int stages = 0;
+    const bool solved = p.PlayStages(gc, stages);
+    const double seconds = p.clock() - start;
+    if (solved) {
+      p.StepUntil([] { return false; }, s.winPause);
+      p.Shot(number);
+      ++result.passed;
+    } else {
+      ++result.failed;
+    }
+    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s\n", number, designId, stages, stages == 1 ? "" : "s",
+                 seconds, solved ? "solved" : "NOT solved");
+    std::fflush(out);
+    if (i + 1 == s.levels) break;
+    if (solved) {
+      p.PressNext();
+    } else if (GameController* g = GameController::Current()) {
+      // Go on as a stuck player would, without spending the record's skips.
+      if (UserData::current) UserData::current->level += 1;
+      g->NextLevel(false);
+    }
+    // The transition covers the old level before the next one is in play.
+    p.StepUntil([&] { return !Player::LevelInPlay(); }, 1.0);
+  }
+  std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);
+  return result;
+}
+
+}  // namespace qv

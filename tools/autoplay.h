@@ -1,0 +1,29 @@
+#pragma once
+// Automated play of the game scene as a player's launch would go: each stage's solution is
+// stroked through the solution replayer, the main screen's next button is tapped after each win
+// and a screenshot is written when asked. One line per level, then "N passed, M failed".
+#include <cstdio>
+#include <string>
+
+namespace qv {
+
+class Engine;
+
+struct AutoplaySettings {
+  int levels = 1;
+  std::string shotsDir;     // DIR/level_<n>.png after each win; empty: no shots
+  double frameTime = 1.0 / 60;
+  double loadTimeout = 30;  // seconds of game time a level may take to come up
+  double winPause = 1.0;    // seconds between the win and the shot (confetti, win screen)
+  int attempts = 2;         // strokes per stage before the level counts as failed
+};
+
+struct AutoplayResult {
+  int passed = 0;
+  int failed = 0;
+};
+
+// Plays from the player's current level; `out` receives the report lines.
+AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& settings, std::FILE* out = stdout);
+
+}  // namespace qv
