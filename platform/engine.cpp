@@ -642,7 +642,7 @@ void Engine::NotifyQuit() {
 }
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-  hooks_.push_back({nextHook_, phase, std::move(hook)});
+  hooks_.push_back({nextHook_, phase, std::make_shared<const std::function<void()>>(std::move(hook))});
   return nextHook_++;
 }
 
@@ -651,10 +651,20 @@ void Engine::RemoveFrameHook(int id) {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  // Copy: a hook may add or remove hooks.
-  auto hooks = hooks_;
-  for (auto& h : hooks)
-    if (h.phase == phase) h.fn();
+  // Copy: a hook may add or remove hooks. The copy reuses its storage, so a frame allocates
+  // nothing here; a run started from inside a hook takes its own.
+  std::vector<Hook> nested;
+  std::vector<Hook>& run = hookRunDepth_ == 0 ? hookRun_ : nested;
+  run.clear();
+  for (const Hook& h : hooks_)
+    if (h.phase == phase) run.push_back(h);
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(hookRunDepth_);
+  for (size_t i = 0; i < run.size(); ++i) (*run[i].fn)();
+  run.clear();
 }
 
 }  // namespace qv

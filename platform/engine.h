@@ -395,9 +395,11 @@ class Engine {
   struct Hook {
     int id;
     FramePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<const std::function<void()>> fn;  // shared, so a frame's copy allocates nothing
   };
   std::vector<Hook> hooks_;
+  std::vector<Hook> hookRun_;  // the running phase's copy; its storage is kept between frames
+  int hookRunDepth_ = 0;
   int nextHook_ = 1;
   struct Unload {
     Scene* scene;
