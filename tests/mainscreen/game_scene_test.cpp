@@ -1,0 +1,193 @@
+// The shipped game scene (content/scenes/Game.json) as a launch runs it: the start loading
+// screen, level 1 with its tutorial hand, a win with confetti and the next button pressed by a
+// tap, and the texts the scene shows in every language.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "erasing/erasing_controller.h"
+#include "foundation/localize.h"
+#include "level/game_controller.h"
+#include "level/tutorial_controller.h"
+#include "platform/input.h"
+#include "platform/particles.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "progress/user_data.h"
+#include "ui/canvas_controller.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct GameSceneTest : ::testing::Test {
+  Engine engine;
+  InputSystem input{engine};
+  GameController* gc = nullptr;
+  CanvasController* cc = nullptr;
+
+  void SetUp() override {
+    UseMemoryPrefs();
+    UserData::Unload();
+    FrameRenderer::Get().SetSize(540, 960);
+    engine.LoadScene("Game");
+    gc = GameController::Current();
+    cc = CanvasController::current();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(cc, nullptr);
+  }
+  void TearDown() override {
+    UserData::Unload();
+    SetPrefs(nullptr);
+    FrameRenderer::Get().SetSize(1080, 1920);
+  }
+  template <class F>
+  bool StepUntil(F done, double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      if (done()) return true;
+      engine.Step(kFrame);
+    }
+    return done();
+  }
+  void Steps(double seconds) { StepUntil([] { return false; }, seconds); }
+  bool InPlay() const { return gc->IsPlayingStage() && !cc->IsStartLoadingRunning() && !cc->IsTransitionRunning(); }
+  void Tap(const RectTransform& rt) {
+    const Rect r = rt.ScreenRect();
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    input.QueueDown(0, centre);
+    engine.Step(kFrame);
+    input.QueueUp(0, centre);
+    engine.Step(kFrame);
+  }
+  void WinLevel() {
+    while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  }
+};
+
+TEST_F(GameSceneTest, EveryControlOfTheMainScreenIsWired) {
+  // The screens of other features join the scene later; everything of the main screen is here.
+  const std::pair<const char*, bool> refs[] = {
+      {"gdprManager", static_cast<bool>(cc->gdprManager)},
+      {"canvasGroupLoadingStart", static_cast<bool>(cc->canvasGroupLoadingStart)},
+      {"imageLoadingBar", static_cast<bool>(cc->imageLoadingBar)},
+      {"imageLoading", static_cast<bool>(cc->imageLoading)},
+      {"txtVersion", static_cast<bool>(cc->txtVersion)},
+      {"textDesc", static_cast<bool>(cc->textDesc)},
+      {"textLevel", static_cast<bool>(cc->textLevel)},
+      {"settingButton", static_cast<bool>(cc->settingButton)},
+      {"btnEraser", static_cast<bool>(cc->btnEraser)},
+      {"buttonNext", static_cast<bool>(cc->buttonNext)},
+      {"buttonHint", static_cast<bool>(cc->buttonHint)},
+      {"buttonRemoveAds", static_cast<bool>(cc->buttonRemoveAds)},
+      {"vibration", static_cast<bool>(cc->vibration)},
+      {"vibrationImage", static_cast<bool>(cc->vibrationImage)},
+      {"vibrationActive", static_cast<bool>(cc->vibrationActive)},
+      {"vibrationDeactive", static_cast<bool>(cc->vibrationDeactive)},
+      {"sfxParent", static_cast<bool>(cc->sfxParent)},
+      {"sfxEnabledButton", static_cast<bool>(cc->sfxEnabledButton)},
+      {"sfxDisabledButton", static_cast<bool>(cc->sfxDisabledButton)},
+      {"bgmParent", static_cast<bool>(cc->bgmParent)},
+      {"bgmEnabledButton", static_cast<bool>(cc->bgmEnabledButton)},
+      {"bgmDisabledButton", static_cast<bool>(cc->bgmDisabledButton)},
+      {"languageParent", static_cast<bool>(cc->languageParent)},
+      {"notiUnlockEraser", static_cast<bool>(cc->notiUnlockEraser)},
+      {"notiSkip", static_cast<bool>(cc->notiSkip)},
+      {"txtSkip", static_cast<bool>(cc->txtSkip)},
+      {"objAdsSkip", static_cast<bool>(cc->objAdsSkip)},
+      {"btnSkip", static_cast<bool>(cc->btnSkip)},
+      {"btnDailyReward", static_cast<bool>(cc->btnDailyReward)},
+      {"notiDailyRerward", static_cast<bool>(cc->notiDailyRerward)},
+      {"notiHint", static_cast<bool>(cc->notiHint)},
+      {"objAdsHint", static_cast<bool>(cc->objAdsHint)},
+      {"txtHint", static_cast<bool>(cc->txtHint)},
+      {"inputField", static_cast<bool>(cc->inputField)},
+      {"crossPromo", static_cast<bool>(cc->crossPromo)},
+  };
+  for (auto& [name, set] : refs) EXPECT_TRUE(set) << name;
+  ASSERT_TRUE(cc->crossPromo);
+  EXPECT_EQ(cc->crossPromo->titles.size(), 2u);
+  EXPECT_TRUE(gc->tutorialController) << "the game controller reaches the tutorial";
+  EXPECT_TRUE(gc->particleConfetti) << "the game controller reaches the confetti";
+
+  // Every authored button call names an operation that exists.
+  int calls = 0;
+  for (auto& go : engine.objects())
+    for (Button* b : go->GetComponents<Button>())
+      for (const AuthoredCall& c : b->onClick.calls) {
+        ++calls;
+        EXPECT_TRUE(HasOperation(c.method)) << go->name << ": " << c.method;
+        EXPECT_TRUE(c.target) << go->name << ": " << c.method;
+      }
+  EXPECT_GE(calls, 10);
+}
+
+TEST_F(GameSceneTest, EverySceneTextHasAllThirteenLanguages) {
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_NE(lm, nullptr);
+  std::set<std::string> keys;
+  for (auto& go : engine.objects())
+    for (TextLocalize* t : go->GetComponents<TextLocalize>())
+      if (!t->key.empty()) keys.insert(t->key);
+  ASSERT_GE(keys.size(), 5u);
+  for (const std::string& key : keys) {
+    bool found = false;
+    for (const auto& line : lm->data()) {
+      if (line.empty() || line[0] != key) continue;
+      found = true;
+      ASSERT_EQ(line.size(), static_cast<size_t>(kTextTableFields)) << key;
+      for (int lang = 1; lang <= kLanguageCount; ++lang)
+        EXPECT_FALSE(line[static_cast<size_t>(lang)].empty())
+            << key << " has no text in " << LanguageName(static_cast<LanguageType>(lang));
+    }
+    EXPECT_TRUE(found) << "no line for the key \"" << key << "\"";
+  }
+}
+
+TEST_F(GameSceneTest, LaunchShowsTheTutorialHandAndAWinGoesOnThroughNext) {
+  GameObject* loading = cc->canvasGroupLoadingStart->gameObject();
+  EXPECT_TRUE(loading->activeInHierarchy());
+  // The gate opens on the first frame; the screen fills and fades in about 3 s.
+  ASSERT_TRUE(StepUntil([&] { return InPlay() && !loading->activeSelf(); }, 5.0));
+  ASSERT_EQ(UserData::current->level, 1);
+  EXPECT_EQ(cc->textLevel->text, *LocalizeManager::Existing()->GetText("level") + " 1");
+  EXPECT_EQ(cc->textDesc->text, *LocalizeManager::Existing()->GetText(std::to_string(gc->levelController->designId)));
+
+  // The hand of level 1 fades in after 0.4 s and travels.
+  TutorialController* tc = gc->tutorialController.get();
+  ASSERT_TRUE(tc && tc->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(tc->currentTutorial);
+  GameObject* hand = tc->currentTutorial->handObject.get();
+  ASSERT_TRUE(hand && hand->activeInHierarchy());
+  const Vec3 from = hand->transform().position();
+  Steps(1.0);
+  EXPECT_GT(tc->currentTutorial->handRenderer->color.a, 0.5f);
+  EXPECT_GT(glm::length(hand->transform().position() - from), 0.1f) << "the hand moves along its stroke";
+
+  WinLevel();
+  ParticleSystem* confetti = gc->particleConfetti.get();
+  Steps(0.2);
+  EXPECT_TRUE(confetti->isPlaying());
+  EXPECT_GT(confetti->particleCount(), 0);
+  EXPECT_FALSE(hand->activeInHierarchy()) << "the hand goes with the first solved stage";
+  ASSERT_EQ(UserData::current->level, 2);
+
+  GameObject* next = cc->buttonNext->gameObject();
+  ASSERT_TRUE(next->activeInHierarchy());
+  Steps(0.8);  // pressable from 0.95 s after the win
+  auto* nextRect = next->GetComponent<RectTransform>();
+  ASSERT_NE(nextRect, nullptr);
+  Tap(*nextRect);
+  Tap(*nextRect);  // a second tap on the hidden button does nothing
+  EXPECT_FALSE(next->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return InPlay(); }, 3.0));
+  EXPECT_EQ(UserData::current->level, 2);
+  EXPECT_EQ(gc->levelController->designId, 1002);
+  EXPECT_EQ(confetti->particleCount(), 0) << "the confetti is cleared with the level";
+  ASSERT_TRUE(tc->currentTutorial) << "level 2 has its own hand";
+  EXPECT_TRUE(tc->currentTutorial->handObject->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace qv
