@@ -525,6 +525,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nB1 stamp kernel (time per stamp; ratio = baseline / ours)\n");
+    double intAt64 = 0, worstBilinear = 1e300, worstErr = 0;
+    bool any = false;
     std::printf("%-6s %12s %12s %10s %14s %10s %8s %7s\n", "diam", "ours ns", "ns/pixel", "int ns", "bilinear ns", "x int",
                 "x bilin", "err/255");
     for (int d : {16, 32, 64, 128}) {
@@ -537,7 +539,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                    bs = pb->counters.at("per_stamp") * 1e9;
       std::printf("%-6d %12.1f %12.4f %10.1f %14.1f %9.1fx %7.1fx %7.2f\n", d, os, o->counters.at("per_pixel") * 1e9, is, bs,
                   is / os, bs / os, o->counters.at("err_levels"));
+      if (d == 64) intAt64 = is / os;
+      worstBilinear = std::min(worstBilinear, bs / os);
+      worstErr = std::max(worstErr, o->counters.at("err_levels"));
+      any = true;
     }
+    if (any)
+      std::printf("goals: x int at 64 px %.1f (>= 3: %s), x bilinear worst %.1f (>= 20: %s), error %.2f/255 (<= 1: %s)\n",
+                  intAt64, intAt64 >= 3 ? "met" : "NOT MET", worstBilinear, worstBilinear >= 20 ? "met" : "NOT MET", worstErr,
+                  worstErr <= 1 ? "met" : "NOT MET");
     const Entry* o = Find("B3_ErasePass/ours");
     const Entry* l = Find("B3_ErasePass/literal");
     const Entry* p = Find("B3_ErasePass/pixman");
@@ -547,7 +557,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (auto [n, e] : {std::pair{"ours", o}, std::pair{"literal", l}, std::pair{"pixman", p}})
         std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %12.2f\n", n, e->time, e->counters.at("median_us"),
                     e->counters.at("p99_us"), e->counters.at("max_us"), e->counters.at("allocs_per_frame"));
-      std::printf("ratio of means: literal/ours %.1fx, pixman/ours %.1fx\n", l->time / o->time, p->time / o->time);
+      const double om = o->counters.at("median_us");
+      std::printf("ratio of medians: literal/ours %.1fx, pixman/ours %.1fx; of means: literal/ours %.1fx, pixman/ours %.1fx\n",
+                  l->counters.at("median_us") / om, p->counters.at("median_us") / om, l->time / o->time, p->time / o->time);
+      const double p99 = o->counters.at("p99_us"), allocs = o->counters.at("allocs_per_frame");
+      std::printf("goals: p99 %.0f us (< 1000: %s), pixman/ours %.1fx (>= 18: %s), allocs/frame %.2f (0: %s)\n", p99,
+                  p99 < 1000 ? "met" : "NOT MET", p->time / o->time, p->time / o->time >= 18 ? "met" : "NOT MET", allocs,
+                  allocs == 0 ? "met" : "NOT MET");
     }
   }
 

@@ -294,7 +294,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ours = value(std::string(b) + "/ours"), base = value(std::string(b) + "/pixman");
       if (ours <= 0 || base <= 0) continue;
       std::printf("%-26s %11.1f us %13.1f us %8.1fx\n", b, ours, base, base / ours);
+      const bool typical = std::string(b) == "B2_MaskUpdate_Typical";
+      const double want = typical ? 50 : 8;
+      std::printf("  goal: >= %.0fx%s: %s\n", want, typical ? " and under 350 us" : "",
+                  base / ours >= want && (!typical || ours < 350) ? "met" : "NOT MET");
     }
+    std::printf("bit-identical to the full pass: %s\n", Build().identical ? "yes" : "NO");
   }
 
  private:

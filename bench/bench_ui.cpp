@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/render_scene.h"
@@ -159,7 +160,45 @@ void BM_UiChangingLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_UiChangingLabel)->Unit(benchmark::kMillisecond);
 
+// Console output plus a closing line: the screen's median, the frame copy's median and the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.function_name;
+      const double ms = r.GetAdjustedRealTime();  // the benchmarks report in ms
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_[name] = ms;
+      else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) single_[name] = ms;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto value = [&](const std::string& n) { return medians_.count(n) ? medians_[n] : (single_.count(n) ? single_[n] : -1.0); };
+    const double base = value("BM_FrameCopy");
+    std::printf("\n%-22s %12s %18s %12s\n", "benchmark", "ours median", "frame copy median", "ours / copy");
+    for (const char* b : {"BM_UiScreenful", "BM_UiScreenfulFading", "BM_UiChangingLabel"}) {
+      const double ours = value(b);
+      if (ours <= 0 || base <= 0) continue;
+      std::printf("%-22s %9.2f ms %15.3f ms %11.1fx\n", b, ours, base, ours / base);
+    }
+    if (const double b4a = value("BM_UiScreenful"); b4a > 0)
+      std::printf("B4a goal: median under 3 ms: %s (%.2f ms)\n", b4a < 3 ? "met" : "NOT MET", b4a);
+  }
+
+ private:
+  std::map<std::string, double> medians_, single_;
+};
+
 }  // namespace
 }  // namespace qv
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  qv::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
