@@ -12,7 +12,7 @@
 #include "platform/input.h"
 #include "platform/particles.h"
 #include "platform/prefs.h"
-#include "platform/render.h"
+#include "platform/render_scene.h"
 #include "platform/ui.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
