@@ -12,6 +12,9 @@ fi
 if [ "$has_display" = 1 ]; then
   exec "$BUILD/quorvel" "$@"
 else
+  # No display: automated play of the first three levels from a fresh record, a shot per win.
+  rm -rf "$ROOT/out/data" "$ROOT/out/play"
   mkdir -p "$ROOT/out"
-  exec "$BUILD/quorvel" --headless --data "$ROOT/out/data" --frames 600 --shot "$ROOT/out/headless.png" "$@"
+  echo "No display: playing three levels headless; screenshots go to out/play/"
+  exec "$BUILD/quorvel" --headless --data "$ROOT/out/data" --autoplay 3 --shots "$ROOT/out/play" "$@"
 fi

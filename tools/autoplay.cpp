@@ -37,11 +37,7 @@ class Player {
     return ready();
   }
 
-  static bool LevelInPlay() {
-    GameController* gc = GameController::Current();
-    CanvasController* cc = CanvasController::current();
-    return gc && gc->IsPlayingStage() && gc->levelController && !(cc && (cc->IsTransitionRunning() || cc->IsStartLoadingRunning()));
-  }
+  static bool LevelInPlay() { return LevelReadyForPlay(); }
 
   // A tap at the centre of the next button, through the input system and the UI's raycast, as
   // a finger would press it; the operation itself when the scene has no such button.
@@ -110,6 +106,13 @@ class Player {
 };
 
 }  // namespace
+
+bool LevelReadyForPlay() {
+  GameController* gc = GameController::Current();
+  CanvasController* cc = CanvasController::current();
+  return gc && gc->IsPlayingStage() && gc->levelController &&
+         !(cc && (cc->IsTransitionRunning() || cc->IsStartLoadingRunning()));
+}
 
 AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE* out) {
   AutoplayResult result;

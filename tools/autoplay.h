@@ -23,6 +23,9 @@ struct AutoplayResult {
   int failed = 0;
 };
 
+// A level is up, not won, and no transition or loading screen covers it.
+bool LevelReadyForPlay();
+
 // Plays from the player's current level; `out` receives the report lines.
 AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& settings, std::FILE* out = stdout);
 

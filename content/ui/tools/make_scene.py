@@ -284,6 +284,8 @@ def scene():
         ], oid='erasing'),
         obj('HintController', [{'type': 'HintController'}], oid='hint'),
         {'template': 'tutorial/tutorial.json', 'id': 'tutorial'},
+        # Loads the player record first and saves it on pause and quit.
+        obj('SerializeEventHandler', [{'type': 'SerializeEventHandler'}]),
         obj('TrackerController', [{'type': 'TrackerController'}]),
         obj('RemoteConfigControl', [{'type': 'RemoteConfigControl'}]),
         obj('AdsManager', [{'type': 'AdsManager'}]),

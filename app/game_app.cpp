@@ -1,0 +1,226 @@
+#include "app/game_app.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "build_info.h"
+#include "foundation/localize.h"
+#include "platform/audio.h"
+#include "platform/content.h"
+#include "platform/desktop_services.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/remote_config.h"
+#include "platform/render_scene.h"
+#include "platform/window.h"
+#include "tools/autoplay.h"
+
+namespace qv {
+namespace {
+
+const char* kHelp =
+    "Usage: quorvel [options]\n"
+    "  --headless            run without a window (default when there is no display)\n"
+    "  --window              open a window even if no display was detected\n"
+    "  --frames N            headless: step N frames of 1/60 s, then quit (default 600)\n"
+    "  --shot FILE           headless: write the last frame to FILE (PNG)\n"
+    "  --shots DIR           automated play: write a screenshot per level into DIR\n"
+    "  --autoplay N          automated play of N levels from the player's current level\n"
+    "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
+    "  --content DIR         content folder (default: the source tree's content/)\n"
+    "  --size WxH            window size in pixels (default 540x960)\n"
+    "  --language NAME       pretend the device language is NAME (e.g. de, fr, zh)\n"
+    "  --remote-config SRC   remote values from a JSON file or an https:// URL\n"
+    "  --online, --offline   force network reachability\n"
+    "  --version             print the version\n"
+    "  --help                this text\n";
+
+bool ParseInt(const char* s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!s[0] || *end) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+void SetUpServices(const GameOptions& o) {
+  if (!o.content.empty()) Assets::SetRoot(o.content);
+  DesktopServiceOptions services;
+  services.dataFolder = o.data;
+  services.network = o.network;
+  InstallDesktopServices(services);
+  if (!o.remoteConfig.empty()) SetRemoteConfig(std::make_unique<LocalRemoteConfig>(o.remoteConfig));
+}
+
+// The game scene, when the content has one.
+void LoadGame(Engine& engine) {
+  if (!std::filesystem::exists(Assets::FullPath("scenes/Game.json"))) {
+    log::Info("No game scene in {}; running an empty world", Assets::Root());
+    return;
+  }
+  engine.LoadScene("Game");
+}
+
+void Quit(Engine& engine) {
+  engine.NotifyQuit();
+  ShutdownDesktopServices();
+}
+
+bool Stop(const WindowLoopHooks& hooks) { return hooks.stopRequested && hooks.stopRequested(); }
+
+int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hooks) {
+  int status = 0;
+  if (o.autoplay > 0) {
+    AutoplaySettings play;
+    play.levels = o.autoplay;
+    play.shotsDir = o.shots;
+    if (RunAutoplay(engine, play).failed > 0) status = 1;
+  } else {
+    const int frames = o.frames < 0 ? 600 : o.frames;
+    for (int i = 0; i < frames && !Stop(hooks); ++i) engine.Step(1.0 / 60);
+  }
+  if (!o.shot.empty()) {
+    auto& frame = FrameRenderer::Get();
+    if (!frame.frame()) frame.Render();
+    std::filesystem::path shot(o.shot);
+    if (shot.has_parent_path()) std::filesystem::create_directories(shot.parent_path());
+    if (frame.frame() && WritePng(o.shot, *frame.frame())) log::Info("Wrote {}", o.shot);
+    else status = 1;
+  }
+  Quit(engine);
+  return status;
+}
+
+int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks) {
+  using Clock = std::chrono::steady_clock;
+  auto& frame = FrameRenderer::Get();
+  WindowEvents events;
+  bool open = true;
+  bool paused = false;
+  events.closed = [&] { open = false; };
+  events.paused = [&](bool p) {
+    paused = p;
+    engine.NotifyPause(p);
+  };
+  events.resized = [&](int, int) {};
+  // Mouse and touch become the finger, mapped from the window onto the letterboxed frame.
+  events.raw = [&](const void* e) { HandleSdlInputEvent(e, window, frame.width(), frame.height()); };
+  auto last = Clock::now();
+  while (open && !Stop(hooks)) {
+    if (hooks.beforeFrame) hooks.beforeFrame(engine, window);
+    if (!window.Pump(events) || !open) break;
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (paused) {
+      // Out of focus or minimised: the game stands still, as a phone's paused app does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      continue;
+    }
+    engine.Step(hooks.fixedFrameTime > 0 ? hooks.fixedFrameTime : std::min(dt, 0.1));
+    if (frame.frame()) window.Present(frame.frame()->data(), frame.width(), frame.height());
+    if (hooks.fixedFrameTime > 0) continue;
+    const double budget = 1.0 / std::max(1, engine.targetFrameRate);
+    const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+    if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+  }
+  Quit(engine);
+  return 0;
+}
+
+}  // namespace
+
+int ParseGameOptions(int argc, char** argv, GameOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quorvel: %s needs %s\n", a.c_str(), what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--version") {
+      std::printf("quorvel %s\n", QUORVEL_VERSION);
+      return 0;
+    } else if (a == "--help" || a == "-h") {
+      std::printf("%s", kHelp);
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--online") {
+      o.network = NetworkOverride::ForceOnline;
+    } else if (a == "--offline") {
+      o.network = NetworkOverride::ForceOffline;
+    } else if (a == "--frames" || a == "--autoplay") {
+      const char* v = value("a number");
+      int n = 0;
+      if (!v || !ParseInt(v, n) || n < 0) {
+        std::fprintf(stderr, "quorvel: %s needs a number of 0 or more\n", a.c_str());
+        return 2;
+      }
+      (a == "--frames" ? o.frames : o.autoplay) = n;
+    } else if (a == "--size") {
+      const char* v = value("WxH");
+      if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 90 || o.height < 160) {
+        std::fprintf(stderr, "quorvel: --size needs WxH, at least 90x160\n");
+        return 2;
+      }
+    } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
+               a == "--remote-config") {
+      const char* v = value("a value");
+      if (!v) return 2;
+      std::string& dst = a == "--shot"      ? o.shot
+                         : a == "--shots"   ? o.shots
+                         : a == "--data"    ? o.data
+                         : a == "--content" ? o.content
+                         : a == "--language" ? o.language
+                                             : o.remoteConfig;
+      dst = v;
+    } else {
+      std::fprintf(stderr, "quorvel: unknown option '%s'\n%s", a.c_str(), kHelp);
+      return 2;
+    }
+  }
+  return -1;
+}
+
+int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
+  SetUpServices(o);
+  if (!o.language.empty() && !SetLanguageOverrideByName(o.language)) return 2;
+
+  Engine engine;
+  engine.targetFrameRate = 60;
+  // The frame is drawn at the window's size (portrait); headless runs use it too.
+  FrameRenderer::Get().SetSize(o.width, o.height);
+  FrameRenderer::Get().Install();
+  InputSystem input(engine);
+  try {
+    LoadGame(engine);
+  } catch (const ContentError& e) {
+    log::Error("Cannot start: {}", e.what());
+    return 1;
+  }
+
+  // Automated play steps the engine with fixed frames and needs no window.
+  const bool wantWindow = !o.headless && o.autoplay == 0 && (o.window || HasDisplay());
+  if (wantWindow) {
+    if (auto window = CreateSdlWindow(o.width, o.height)) {
+      if (auto device = OpenSdlAudioDevice()) Audio().UseDevice(std::move(device));
+      return RunWindow(engine, *window, hooks);
+    }
+    log::Warning("No window could be opened; running headless");
+  }
+  return RunHeadless(engine, o, hooks);
+}
+
+}  // namespace qv
