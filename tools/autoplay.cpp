@@ -76,9 +76,18 @@ class Player {
         log::Error("Autoplay: no stroke or camera for stage {}", k + 1);
         return false;
       }
+      // Half-way along the first stage's stroke makes the level's mid-stroke picture.
+      const int halfway = k == 0 && !s_.shotsDir.empty()
+                              ? static_cast<int>(SolutionReplayer::FingerSamples(stroke->points, *camera, ReplaySettings{}.fingerSpeed,
+                                                                                 s_.frameTime).size() / 2)
+                              : -1;
       bool solved = false;
       for (int attempt = 0; attempt < s_.attempts && !solved; ++attempt) {
-        ReplayResult r = SolutionReplayer::Play(*stroke, *camera, [this](double) { Step(); });
+        int frame = 0;
+        ReplayResult r = SolutionReplayer::Play(*stroke, *camera, [&](double) {
+          Step();
+          if (++frame == halfway && attempt == 0) Shot("level_" + std::to_string(number_) + "_stroke");
+        });
         solved = r.completed;
         if (!solved)
           log::Warning("Autoplay: stage {} not solved ({} valid points covered, {} invalid uncovered){}", k + 1,
@@ -91,11 +100,11 @@ class Player {
     return true;
   }
 
-  void Shot(int level) {
+  void Shot(const std::string& name) {
     if (s_.shotsDir.empty()) return;
     const auto& frame = FrameRenderer::Get().frame();
     std::filesystem::create_directories(s_.shotsDir);
-    const std::string path = (std::filesystem::path(s_.shotsDir) / ("level_" + std::to_string(level) + ".png")).string();
+    const std::string path = (std::filesystem::path(s_.shotsDir) / (name + ".png")).string();
     if (!frame || !WritePng(path, *frame)) log::Error("Autoplay: could not write {}", path);
   }
 
@@ -103,6 +112,9 @@ class Player {
   Engine& engine_;
   const AutoplaySettings& s_;
   double clock_ = 0;
+
+ public:
+  int number_ = 0;  // the level being played, for shot names
 };
 
 }  // namespace
@@ -125,6 +137,7 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     }
     GameController& gc = *GameController::Current();
     const int number = UserData::current ? UserData::current->level : 0;
+    p.number_ = number;
     const int designId = gc.levelController->designId;
     const double start = p.clock();
     p.StepUntil([] { return false; }, 0.5);  // a player reads the task first
@@ -133,7 +146,7 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     const double seconds = p.clock() - start;
     if (solved) {
       p.StepUntil([] { return false; }, s.winPause);
-      p.Shot(number);
+      p.Shot("level_" + std::to_string(number));
       ++result.passed;
     } else {
       ++result.failed;
