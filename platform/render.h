@@ -59,6 +59,10 @@ class Texture {
   // Writable pixels without touching the written area: the caller marks what it wrote.
   uint8_t* RawData() { return pixels_.data(); }
 
+  // The pixels as RGBA32 rows: the texture's own for RGBA32, an opaque copy for RGB24 (made
+  // on first use and again after the content changes), nullptr for R8.
+  const uint8_t* rgbaData() const;
+
   // Texel as 0..1. Single-channel textures read as (r, r, r, r).
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
@@ -93,6 +97,10 @@ class Texture {
   IntRect dirty_;
   uint64_t version_ = 0;
   void Bump();
+
+ private:
+  mutable std::vector<uint8_t> rgba_;
+  mutable uint64_t rgbaVersion_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

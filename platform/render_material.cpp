@@ -173,6 +173,15 @@ std::vector<ScreenVertex>& Scratch() {
   return s;
 }
 
+namespace {
+bool g_referencePaths = false;
+bool g_vectorPaths = true;
+}  // namespace
+void SetReferencePaths(bool on) { g_referencePaths = on; }
+bool ReferencePaths() { return g_referencePaths; }
+void SetVectorPaths(bool on) { g_vectorPaths = on; }
+bool VectorPaths() { return g_vectorPaths; }
+
 void TransformVertices(const DrawCall& call, const Mat4& mvp, int width, int height, std::vector<ScreenVertex>& out) {
   const Mesh& m = *call.mesh;
   const std::vector<Vec3>& pos = call.positions ? *call.positions : m.vertices;

@@ -26,6 +26,19 @@ struct ScreenVertex {
 // once it has seen its largest mesh.
 std::vector<ScreenVertex>& Scratch();
 
+// On, the shaders take their plain per-pixel float paths instead of the fast ones: the
+// benchmarks' baseline, and the yardstick tests hold the fast paths to. Off by default.
+void SetReferencePaths(bool on);
+bool ReferencePaths();
+// Off, the integer paths run their scalar loops only (same results, for tests). On by default.
+void SetVectorPaths(bool on);
+bool VectorPaths();
+
+// The integer sprite path (shaders_sprite.cpp): "_MainTex" (RGBA or RGB, bilinear, or none)
+// times the colour factors, hidden where the R8 mask is high (smoothstep lo..hi), over an
+// RGBA target. False, drawing nothing, when the formats are not its own.
+bool DrawSpriteFast(const DrawCall& call, const Texture* tex, const Texture* mask, const Color& tint, float lo, float hi);
+
 // Positions through `mvp` into the pixel space of a width x height target.
 void TransformVertices(const DrawCall& call, const Mat4& mvp, int width, int height, std::vector<ScreenVertex>& out);
 

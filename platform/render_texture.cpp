@@ -42,9 +42,27 @@ uint8_t* Texture::MutableData() {
 
 void Texture::Release() {
   std::vector<uint8_t>().swap(pixels_);
+  std::vector<uint8_t>().swap(rgba_);
   width_ = height_ = 0;
   dirty_ = {};
   Bump();
+}
+
+const uint8_t* Texture::rgbaData() const {
+  if (format_ == TextureFormat::RGBA32) return pixels_.data();
+  if (format_ != TextureFormat::RGB24 || pixels_.empty()) return nullptr;
+  if (rgbaVersion_ != version_ || rgba_.size() != static_cast<size_t>(width_) * height_ * 4) {
+    const size_t n = static_cast<size_t>(width_) * height_;
+    rgba_.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+      rgba_[i * 4] = pixels_[i * 3];
+      rgba_[i * 4 + 1] = pixels_[i * 3 + 1];
+      rgba_[i * 4 + 2] = pixels_[i * 3 + 2];
+      rgba_[i * 4 + 3] = 255;
+    }
+    rgbaVersion_ = version_;
+  }
+  return rgba_.data();
 }
 
 void Texture::MarkDirty(const IntRect& r) {
@@ -105,6 +123,11 @@ void Texture::Fill(const Color& c) {
   px[0] = b(c.r), px[1] = b(c.g), px[2] = b(c.b), px[3] = b(c.a);
   if (bpp_ == 1) {
     std::memset(pixels_.data(), px[0], pixels_.size());
+  } else if (bpp_ == 4) {
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    uint32_t* p = reinterpret_cast<uint32_t*>(pixels_.data());
+    std::fill(p, p + pixels_.size() / 4, word);
   } else {
     for (size_t i = 0; i < pixels_.size(); i += bpp_) std::memcpy(&pixels_[i], px, bpp_);
   }

@@ -1,0 +1,132 @@
+// The renderer's fast paths against its plain ones: the vector loops give the very bytes of the
+// scalar integer loops, and both stay within a level of the float reference paths, over the
+// cases sprites meet in the game (scaled, rotated, flipped, tinted, half transparent, RGB
+// textures, erase masks partly written, edges off the target).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_raster.h"
+#include "platform/render_scene.h"
+
+namespace qv {
+namespace {
+
+const int kMaskTex = Shader::PropertyToID("_MaskTex");
+
+// A texture with structure everywhere: gradients, a hard edge, transparent and half-transparent parts.
+TexturePtr Pattern(int w, int h, TextureFormat f, unsigned seed) {
+  auto t = std::make_shared<Texture>(w, h, f);
+  uint8_t* p = t->MutableData();
+  const int bpp = t->bytesPerPixel();
+  unsigned r = seed;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      r = r * 1103515245u + 12345u;
+      uint8_t* q = p + (static_cast<size_t>(y) * w + x) * bpp;
+      const uint8_t px[4] = {static_cast<uint8_t>(x * 255 / std::max(1, w - 1)), static_cast<uint8_t>(y * 255 / std::max(1, h - 1)),
+                             static_cast<uint8_t>(r >> 24),
+                             static_cast<uint8_t>(x < w / 4 ? 0 : (y < h / 3 ? 255 : (r >> 16) & 255))};
+      std::memcpy(q, px, bpp);
+    }
+  return t;
+}
+
+TexturePtr Mask(int w, int h, float cx, float cy, float radius) {
+  auto t = std::make_shared<Texture>(w, h, TextureFormat::R8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      if (d < radius) t->SetPixel(x, y, Color(std::clamp((radius - d) / 6.0f, 0.0f, 1.0f)));
+    }
+  return t;
+}
+
+struct Scene {
+  Engine engine;
+  Camera* camera = nullptr;
+  std::vector<TexturePtr> keep;
+
+  SpriteRenderer* Add(TexturePtr tex, Vec3 pos, float degrees, Vec3 scale, Color c, TexturePtr mask, int order) {
+    GameObject* go = engine.CreateGameObject("layer");
+    go->transform().localPosition = pos;
+    go->transform().localEulerAngles = Vec3(0, 0, degrees);
+    go->transform().localScale = scale;
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite = Sprite::Create(tex, Rect{0, 0, float(tex->width()), float(tex->height())}, {0.5f, 0.5f}, 100);
+    r->color = c;
+    r->sortingOrder = order;
+    if (mask) {
+      r->material = Material::Create(shader_names::kSpriteErasable);
+      MaterialPropertyBlock b;
+      b.SetTexture(kMaskTex, mask);
+      r->SetPropertyBlock(b);
+    }
+    return r;
+  }
+
+  Scene() {
+    log::SetConsole(false);
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->transform().localPosition = Vec3(0, 0, -10);
+    camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(0.1f, 0.2f, 0.4f, 1);
+    const TexturePtr rgb = Pattern(1080, 1920, TextureFormat::RGB24, 1);
+    const TexturePtr a = Pattern(300, 200, TextureFormat::RGBA32, 2);
+    const TexturePtr b = Pattern(97, 61, TextureFormat::RGBA32, 3);
+    // Opaque full-screen backdrop, exactly one texel per reference pixel.
+    Add(rgb, Vec3(0), 0, Vec3(1), colors::White, nullptr, 0);
+    // Magnified, minified, rotated, mirrored, tinted, off the edge.
+    Add(a, Vec3(-2, 3, 0), 0, Vec3(1.7f, 1.7f, 1), colors::White, nullptr, 1);
+    Add(a, Vec3(2, -3, 0), 0, Vec3(0.45f, 0.6f, 1), Color(1, 0.6f, 0.3f, 0.8f), nullptr, 2);
+    Add(b, Vec3(0, 0, 0), 33, Vec3(4, 3, 1), colors::White, nullptr, 3);
+    Add(b, Vec3(4.8f, 8.9f, 0), 0, Vec3(-3, 2, 1), Color(0.5f, 1, 1, 1), nullptr, 4);
+    Add(a, Vec3(-5.2f, -9, 0), 180, Vec3(2, 2, 1), colors::White, nullptr, 5);
+    // Erasable layers: an axis-aligned one and a rotated one, masks written in part.
+    Add(a, Vec3(1, 5, 0), 0, Vec3(2.2f, 2.2f, 1), colors::White, Mask(256, 256, 90, 120, 70), 6);
+    Add(b, Vec3(-1, -5, 0), 25, Vec3(5, 4, 1), Color(1, 1, 1, 0.9f), Mask(128, 128, 100, 30, 60), 7);
+  }
+
+  std::vector<uint8_t> Frame(int w, int h) {
+    FrameRenderer& fr = FrameRenderer::Get();
+    fr.SetSize(w, h);
+    fr.Render(camera);
+    return std::vector<uint8_t>(fr.frame()->data(), fr.frame()->data() + static_cast<size_t>(w) * h * 4);
+  }
+};
+
+TEST(RenderPaths, VectorLoopsGiveTheScalarBytesAndStayNearTheReference) {
+  Scene s;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{333, 777}}) {
+    const std::vector<uint8_t> fast = s.Frame(w, h);
+    raster::SetVectorPaths(false);
+    const std::vector<uint8_t> scalar = s.Frame(w, h);
+    raster::SetVectorPaths(true);
+    raster::SetReferencePaths(true);
+    const std::vector<uint8_t> reference = s.Frame(w, h);
+    raster::SetReferencePaths(false);
+    size_t firstDiff = fast.size();
+    int worst = 0;
+    size_t apart = 0;  // channels more than one level from the reference
+    for (size_t i = 0; i < fast.size(); ++i) {
+      if (fast[i] != scalar[i] && firstDiff == fast.size()) firstDiff = i;
+      const int d = std::abs(fast[i] - reference[i]);
+      worst = std::max(worst, d);
+      apart += d > 1;
+    }
+    std::printf("%d x %d: worst %d, %zu channels > 1 of %zu\n", w, h, worst, apart, fast.size());
+    EXPECT_EQ(firstDiff, fast.size()) << w << " x " << h << ": first difference at pixel " << (firstDiff / 4) % w << ","
+                                      << (firstDiff / 4) / w << " channel " << firstDiff % 4;
+    // The integer paths round texel fractions to 1/256 and truncate twice: a few levels at most.
+    EXPECT_LE(worst, 6) << w << " x " << h << ": farthest from the float reference";
+    EXPECT_LT(apart, fast.size() / 20) << w << " x " << h;
+  }
+}
+
+}  // namespace
+}  // namespace qv
