@@ -53,6 +53,40 @@ TEST_F(EraserBrushTest, SkinScaleSizesTheStampAndEveryApplyRaisesTheEvent) {
   EXPECT_NEAR(brush->haflSize.x, one.x * 2, 1e-6f);
 }
 
+// On the brush target: a skin's scale sizes the stamp drawn, not just the quad.
+TEST_F(EraserBrushTest, SkinScaleSizesTheStampOnTheBrushTarget) {
+  struct Lit {
+    int width = 0, height = 0, count = 0;
+  };
+  auto press = [&](float scale) {
+    brush->SetProperty(Skin("eraser_s", 64, scale, 0.2f));
+    controller->StartStage({});  // no points: each lift completes, so each press a new stage
+    inject.Down(Screen({0.3f, -0.4f}));
+    Frame();
+    const RenderTexture& t = *controller->brushRenderTexture;
+    int x0 = t.width(), x1 = -1, y0 = t.height(), y1 = -1;
+    Lit lit;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x)
+        if (t.data()[y * t.width() + x]) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+          ++lit.count;
+        }
+    lit.width = x1 - x0 + 1;
+    lit.height = y1 - y0 + 1;
+    inject.Up(Screen({0.3f, -0.4f}));
+    Frame();
+    return lit;
+  };
+  const Lit one = press(1), two = press(2), back = press(1);
+  // 64 skin pixels at 100 per unit, on a 1024-pixel target over the 5.4-unit view: 121 pixels.
+  EXPECT_NEAR(one.width, 0.64 * 1024 / 5.4, 3);
+  EXPECT_NEAR(two.width, 2 * one.width, 3);
+  EXPECT_NEAR(two.height, 2 * one.height, 3);
+  EXPECT_NEAR(double(two.count) / one.count, 4, 0.15);
+  EXPECT_EQ(back.count, one.count) << "the smaller skin again: the larger stamp is cleared away";
+}
+
 TEST_F(EraserBrushTest, ShownOnlyWhileAFingerIsDown) {
   auto* display = brush->transform().GetChild(0)->gameObject()->GetComponent<SpriteRenderer>();
   EXPECT_FALSE(display->enabled());

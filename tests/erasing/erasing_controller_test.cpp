@@ -158,11 +158,13 @@ TEST_F(ErasingControllerTest, AnEraserChangeBetweenStagesKeepsErasing) {
   Stroke({{-1, 0}, {-1, 0.1f}});
   EXPECT_EQ(completed, 1);
   const RenderTexture* target = controller->brushRenderTexture.get();
+  const Vec2* list = controller->drawPositions.data();
   // The player picks another skin after the first stage: the game controller applies it and
   // initialises again, and nothing else re-points the mask material.
   brush->SetProperty(Skin("eraser_3", 32, 2.0f, 0.3f));
   controller->Initialize();
   EXPECT_EQ(controller->brushRenderTexture.get(), target) << "the brush target is kept";
+  EXPECT_EQ(controller->drawPositions.data(), list) << "the position list is kept";
   controller->StartStage({Ref<RendererMask>(second)});
   EXPECT_EQ(controller->uvSpaceMaskMaterial->GetTexture("_MainTex").get(), target);
   EXPECT_EQ(controller->brushMaterial->GetTexture("_MainTex"), brush->GetSprite()->texture());
