@@ -63,6 +63,9 @@ void CanvasController::Reflect(FieldVisitor& v) {
   v("inputField", inputField);
   v("eraserPopup", eraserPopup);
   v("crossPromo", crossPromo);
+  v("levelMark", levelMark);
+  v("stageMark", stageMark);
+  v("markAnchor", markAnchor);
 }
 
 namespace {
@@ -194,6 +197,7 @@ void CanvasController::ButtonPressedHint() {
 }
 
 void CanvasController::OnClickSkip() {
+  stageInPlay_ = false;
   if (LevelFlow* flow = LevelFlow::current) flow->SkipLevel();
   else log::Info("CanvasController: no game controller; skip ignored");
 }
@@ -245,6 +249,7 @@ void CanvasController::GoToLevel() {
   if (!ParseLevelNumber(field->text, value)) return;
   if (!UserData::current) return;
   UserData::current->level = std::max(value, 1);
+  stageInPlay_ = false;
   if (ReloadLevelAction) ReloadLevelAction();
 }
 

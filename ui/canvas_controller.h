@@ -102,6 +102,11 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   Ref<InputField> inputField;
   Ref<Component> eraserPopup;  // quick eraser popup; its object carries the CanvasGroup
   std::shared_ptr<CrossPromoConfig> crossPromo;
+  // Completion ticks popped over the picture: the level's at the win, the stage's when a level
+  // goes on to its next stage. Made under markAnchor and cleared when another level starts.
+  std::shared_ptr<Prefab> levelMark;
+  std::shared_ptr<Prefab> stageMark;
+  Ref<GameObject> markAnchor;
 
   void Reflect(FieldVisitor& v) override;
 
@@ -179,11 +184,18 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   bool CallScreen(const Ref<Component>& screen, const char* field, const char* method, bool boolArgument = false,
                   const std::string& stringArgument = {});
   float Uniform(float lo, float hi);
+  void ShowMark(const std::shared_ptr<Prefab>& mark);
+  void ClearMarks();
 
   std::uint64_t startRoutine_ = 0;
   std::uint64_t transitionRoutine_ = 0;
   std::mt19937 rng_{std::random_device{}()};
   std::vector<int> listeners_;  // ids of the click listeners added on first activation
+  // A stage of level `stageLevel_` is in play and no other level was asked for since: the next
+  // stage start of that level is the same level going on.
+  bool stageInPlay_ = false;
+  int stageLevel_ = 0;
+  std::vector<Ref<GameObject>> marks_;
   static inline Ref<CanvasController> current_;
 };
 

@@ -136,6 +136,7 @@ Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, 
   }
 
   if (preload) preload();
+  stageInPlay_ = false;
   if (LoadNextLevelAction) LoadNextLevelAction();
 
   if (!LevelLoadingFinished()) {
@@ -162,6 +163,14 @@ void CanvasController::ButtonPressNext() {
 // ---- stage start and win -------------------------------------------------------------------
 
 void CanvasController::OnLevelStart(int level, int id, const std::string& description) {
+  if (stageInPlay_ && level == stageLevel_) {
+    ShowMark(stageMark);
+  } else {
+    ClearMarks();
+  }
+  stageInPlay_ = true;
+  stageLevel_ = level;
+
   const std::string key = std::to_string(id);
   if (Text* desc = textDesc.get()) {
     TextLocalize* loc = desc->GetComponent<TextLocalize>();
@@ -198,6 +207,8 @@ void CanvasController::OnLevelStart(int level, int id, const std::string& descri
 }
 
 void CanvasController::OnLevelWin() {
+  stageInPlay_ = false;
+  ShowMark(levelMark);
   canPressHint = false;
   if (Image* hint = buttonHint.get()) {
     Ref<Image> h(hint);
@@ -218,6 +229,23 @@ void CanvasController::OnLevelWin() {
     });
   }
   if (UserData::current && UserData::current->hasVibrate) Vibration::Vibrate(10);
+}
+
+void CanvasController::ShowMark(const std::shared_ptr<Prefab>& mark) {
+  if (!mark) return;
+  GameObject* anchor = markAnchor.get();
+  try {
+    GameObject* made = Instantiate(*mark, anchor ? &anchor->transform() : nullptr);
+    if (made) marks_.emplace_back(made);
+  } catch (const std::exception& e) {
+    log::Error("CanvasController: completion mark cannot be built: {}", e.what());
+  }
+}
+
+void CanvasController::ClearMarks() {
+  for (const Ref<GameObject>& m : marks_)
+    if (GameObject* g = m.get()) Destroy(g);
+  marks_.clear();
 }
 
 void CanvasController::HideHintButton() {

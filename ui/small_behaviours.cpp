@@ -6,6 +6,7 @@ namespace qv {
 
 QV_REGISTER_COMPONENT(ScaleButtonAnimation)
 QV_REGISTER_COMPONENT(EraserButtonAnim)
+QV_REGISTER_COMPONENT(FollowGraphicAlpha)
 
 TweenHandle ScaleButtonAnimation::ScaleTo(float scale) {
   Transform& t = transform();
@@ -56,6 +57,30 @@ void EraserButtonAnim::PlayAnim() {
   tween = Tweens().Sequence();
   tween.Append(pulse).AppendInterval(loopInterval);
   tween.SetLoops(-1, LoopType::Restart).SetDelay(delayTime).SetTarget(this).SetLink(tw::Alive(*this));
+}
+
+void FollowGraphicAlpha::OnEnable() {
+  if (hook_ < 0) {
+    Ref<FollowGraphicAlpha> self(this);
+    hook_ = Engine::Get().AddFrameHook(FramePhase::PostRoutines, [self] {
+      if (FollowGraphicAlpha* f = self.get()) f->Apply();
+    });
+  }
+  Apply();
+}
+
+void FollowGraphicAlpha::OnDisable() {
+  if (hook_ >= 0 && Engine::Exists()) Engine::Get().RemoveFrameHook(hook_);
+  hook_ = -1;
+}
+
+void FollowGraphicAlpha::Apply() {
+  Graphic* own = source.get();
+  if (!own) own = GetComponent<Graphic>();
+  if (!own) return;
+  const float alpha = own->color.a;
+  for (Transform* child : transform().children())
+    if (CanvasGroup* group = child->gameObject()->GetComponent<CanvasGroup>()) group->alpha = alpha;
 }
 
 }  // namespace qv

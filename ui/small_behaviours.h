@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace qv {
 
@@ -53,6 +54,28 @@ class EraserButtonAnim : public Component {
   void Start() override { PlayAnim(); }
   void OnDestroy() override { tween.Kill(); }
   void PlayAnim();
+};
+
+// Fades what sits on a control with the control's own graphic: the label and badges of a button
+// whose image alone is faded (the next and hint buttons) come and go with it. Each direct child
+// that follows carries a CanvasGroup; its alpha is set after the frame's tweens, so it never lags
+// the image.
+class FollowGraphicAlpha : public Component {
+  QV_COMPONENT(FollowGraphicAlpha)
+ public:
+  Ref<Graphic> source;  // the object's own Graphic when not set
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("source", source);
+  }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override { OnDisable(); }
+  void Apply();
+
+ private:
+  int hook_ = -1;
 };
 
 }  // namespace qv

@@ -81,6 +81,8 @@ def localized(key, cid=None, postfix=''):
 
 
 def obj(name, comps, children=None, oid=None, active=True, **kw):
+    if any(c.get('type') == 'Button' for c in comps):
+        comps = comps + [{'type': 'ScaleButtonAnimation'}]  # every button gives under the finger
     o = {'name': name}
     if oid:
         o['id'] = oid
@@ -93,15 +95,20 @@ def obj(name, comps, children=None, oid=None, active=True, **kw):
     return o
 
 
+def fades():
+    """On a child of a button whose image alone is faded: FollowGraphicAlpha drives it."""
+    return {'type': 'CanvasGroup', 'blocksRaycasts': False}
+
+
 def badge(oid, text_id, active=False):
     """A red dot with a count, at the top right of its button."""
-    return obj('Badge', [rt([1, 1], [-22, -22], [60, 60]), image('badge.png', raycast=False)],
+    return obj('Badge', [rt([1, 1], [-22, -22], [60, 60]), image('badge.png', raycast=False), fades()],
                [obj('Count', [stretch(), label('0', 30, WHITE, cid=text_id)])] if text_id else None,
                oid=oid, active=active)
 
 
 def ad_marker(oid):
-    return obj('AdMarker', [rt([1, 1], [-26, -22], [70, 50]), image('ad_marker.png', raycast=False)], oid=oid,
+    return obj('AdMarker', [rt([1, 1], [-26, -22], [70, 50]), image('ad_marker.png', raycast=False), fades()], oid=oid,
                active=False)
 
 
@@ -149,15 +156,21 @@ def canvas():
 
     bottom_row = 150
     bottom = [
-        obj('EraserButton', [rt(BOTTOM_LEFT, [120, bottom_row], [170, 170]), image('eraser.png'), code_button()],
+        obj('EraserButton', [rt(BOTTOM_LEFT, [120, bottom_row], [170, 170]), image('eraser.png'), code_button(),
+                             {'type': 'EraserButtonAnim', 'targetScale': [1.08, 1.08], 'duration': 0.7,
+                              'loopInterval': 2.3, 'delayTime': 1.5,
+                              'curve': {'keys': [{'time': 0, 'value': 0}, {'time': 0.5, 'value': 1},
+                                                 {'time': 1, 'value': 0}]}}],
             [badge('notiUnlockEraser', None)], oid='btnEraser'),
         obj('HintButton', [rt(BOTTOM_RIGHT, [-310, bottom_row], [170, 170]), image('hint.png', id='hintImage'),
-                           button('ButtonPressedHint')],
+                           button('ButtonPressedHint'), {'type': 'FollowGraphicAlpha'}],
             [badge('notiHint', 'txtHint'), ad_marker('objAdsHint')], oid='buttonHint'),
         obj('SkipButton', [rt(BOTTOM_RIGHT, [-120, bottom_row], [170, 170]), image('skip.png'), code_button()],
             [badge('notiSkip', 'txtSkip'), ad_marker('objAdsSkip')], oid='btnSkip'),
-        obj('NextButton', [rt(BOTTOM, [0, 165], [420, 150]), image('next.png', id='nextImage'), button('ButtonPressNext')],
-            [obj('Text', [rt([0, 0], [-20, 4], [-60, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next')])],
+        obj('NextButton', [rt(BOTTOM, [0, 165], [420, 150]), image('next.png', id='nextImage'), button('ButtonPressNext'),
+                           {'type': 'FollowGraphicAlpha'}],
+            [obj('Text', [rt([0, 0], [-20, 4], [-60, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
+                          fades()])],
             oid='buttonNext', active=False),
         obj('LevelField', [rt(BOTTOM, [-60, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
                            {'type': 'InputField', 'id': 'inputField', 'textComponent': 'fieldText',
@@ -169,8 +182,15 @@ def canvas():
             [obj('Text', [stretch(), label('Go', 30, WHITE), localized('go')])]),
     ]
 
+    # The top band moves down by the notch or status bar; the puzzle and the bottom row stay.
+    top_bar = obj('TopBar', [{'type': 'RectTransform', 'id': 'topBarRect', 'anchorMin': [0, 1], 'anchorMax': [1, 1],
+                              'pivot': [0.5, 1], 'anchoredPosition': [0, 0], 'sizeDelta': [0, 300]},
+                             {'type': 'AvoidSafeArea', 'rectTransformCanvas': 'canvasRect',
+                              'rectTransformTarget': 'topBarRect', 'updateSize': False, 'updatePosition': True}],
+                  top)
+
     overlays = [
-        obj('LevelCover', [stretch(), image(None, color=[0.36, 0.27, 0.58, 0], id='imageLoading')], oid='cover',
+        obj('LevelCover', [stretch(), image(None, color=[0.96, 0.94, 1, 0], id='imageLoading')], oid='cover',
             active=False),
         obj('StartLoading', [stretch(), image('loading_background.png'),
                              {'type': 'CanvasGroup', 'id': 'loadingGroup'}], [
@@ -232,13 +252,16 @@ def canvas():
         'inputField': 'inputField',
         'eraserPopup': None,
         'crossPromo': 'config/cross_promo.json',
+        'levelMark': 'tutorial/level_tick.json',
+        'stageMark': 'tutorial/stage_tick.json',
+        'markAnchor': 'marks',
     }
     return obj('Canvas', [
-        {'type': 'RectTransform'},
+        {'type': 'RectTransform', 'id': 'canvasRect'},
         {'type': 'Canvas', 'sortingOrder': 0},
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         controller,
-    ], top + bottom + overlays, oid='canvasObject')
+    ], [top_bar] + bottom + overlays, oid='canvasObject')
 
 
 def confetti():
@@ -292,6 +315,8 @@ def scene():
         obj('AdsManagerAdmob', [{'type': 'AdsManagerAdmob'}]),
         obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': None}]),
         confetti(),
+        # Low in a corner of the puzzle, clear of what the player has just uncovered.
+        obj('CompletionMarks', [], oid='marks', position=[3.5, -5.0, 0], scale=[0.8, 0.8, 1]),
         canvas(),
         obj('GameController', [{
             'type': 'GameController',
