@@ -162,7 +162,7 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
   const size_t tableBytes = static_cast<size_t>(cw_) * ch_;
   while (q_ > 1 && tableBytes * q_ * q_ > kMaxTableBytes) --q_;
-  spans_.reset(new Span[static_cast<size_t>(ch_) * q_ * q_]);
+  boxes_.reset(new Box[static_cast<size_t>(q_) * q_]);
   tables_.reset(new uint8_t[tableBytes * q_ * q_]);
   ready_.assign(static_cast<size_t>(q_) * q_, 0);
 }
@@ -174,18 +174,19 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   // Column c of phase ix is the pixel whose centre lies (c + ix / q) pixels past the stamp's edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
   const double qx = static_cast<double>(ix) / q_, qy = static_cast<double>(iy) / q_;
-  Span* spans = spans_.get() + index * ch_;
+  int x0 = cw_, x1 = 0, y0 = ch_, y1 = 0;
   for (int r = 0; r < ch_; ++r) {
     const double fy = (r + qy) * sy - 0.5;
     uint8_t* row = t + static_cast<size_t>(r) * cw_;
-    int lo = cw_, hi = 0;
     for (int c = 0; c < cw_; ++c) {
       const double v = plane_.Bilinear((c + qx) * sx - 0.5, fy);
       row[c] = static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
-      if (row[c]) lo = std::min(lo, c), hi = c + 1;
+      if (row[c]) x0 = std::min(x0, c), x1 = std::max(x1, c + 1), y0 = std::min(y0, r), y1 = r + 1;
     }
-    spans[r] = lo < hi ? Span{static_cast<uint16_t>(lo), static_cast<uint16_t>(hi)} : Span{0, 0};
   }
+  boxes_[index] = x0 < x1 ? Box{static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), static_cast<uint16_t>(x1),
+                                static_cast<uint16_t>(y1)}
+                          : Box{0, 0, 0, 0};
   ready_[index] = 1;
   return t;
 }
@@ -212,17 +213,11 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   IntRect r = IntRect{kx0, ky0, kx1, ky1}.Intersect(IntRect{0, 0, w, h});
   if (r.Empty()) return {};
   const uint8_t* t = Table(ix, iy);
-  const Span* spans = spans_.get() + (static_cast<size_t>(iy) * q_ + ix) * ch_;
-  // Only the table's non-zero part matters; rows of the stamp whose span is empty are skipped,
-  // and the touched area shrinks to what is written.
-  int lo = cw_, hi = 0, y0w = r.y1, y1w = r.y0;
-  for (int y = r.y0; y < r.y1; ++y) {
-    const Span sp = spans[y - baseY];
-    if (sp.lo >= sp.hi) continue;
-    lo = std::min<int>(lo, sp.lo), hi = std::max<int>(hi, sp.hi);
-    y0w = std::min(y0w, y), y1w = y + 1;
-  }
-  r = r.Intersect(IntRect{baseX + lo, y0w, baseX + hi, y1w});
+  // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
+  // changes nothing, so the pixels written are the same as over the whole stamp).
+  const Box b = boxes_[static_cast<size_t>(iy) * q_ + ix];
+  if (b.x0 >= b.x1) return {};
+  r = r.Intersect(IntRect{baseX + b.x0, baseY + b.y0, baseX + b.x1, baseY + b.y1});
   if (r.Empty()) return {};
   kMaxRows(target + static_cast<size_t>(r.y0) * w + r.x0, w, t + static_cast<size_t>(r.y0 - baseY) * cw_ + (r.x0 - baseX),
            cw_, r.Width(), r.Height());

@@ -62,11 +62,11 @@ class BrushStampKernel {
   BrushImage plane_;
   int q_ = 1;            // phases per axis
   int cw_ = 0, ch_ = 0;  // table size: the stamp plus one column and row of slack each side
-  struct Span {
-    uint16_t lo, hi;  // non-zero columns of a table row
+  struct Box {
+    uint16_t x0, y0, x1, y1;  // the non-zero part of a table (empty when x0 >= x1)
   };
   std::unique_ptr<uint8_t[]> tables_;
-  std::unique_ptr<Span[]> spans_;
+  std::unique_ptr<Box[]> boxes_;
   std::vector<uint8_t> ready_;
 };
 
