@@ -175,7 +175,17 @@ TEST_F(GameSceneTest, LaunchShowsTheTutorialHandAndAWinGoesOnThroughNext) {
 
   GameObject* next = cc->buttonNext->gameObject();
   ASSERT_TRUE(next->activeInHierarchy());
-  Steps(0.8);  // pressable from 0.95 s after the win
+  // While the button fades in, its label fades with it.
+  ASSERT_EQ(next->transform().childCount(), 1);
+  auto* labelGroup = next->transform().GetChild(0)->gameObject()->GetComponent<CanvasGroup>();
+  ASSERT_NE(labelGroup, nullptr);
+  EXPECT_FLOAT_EQ(labelGroup->alpha, 0.0f);
+  Steps(0.5);  // 0.7 s after the win: 0.1 s into the fade
+  EXPECT_GT(cc->buttonNext->color.a, 0.1f);
+  EXPECT_LT(cc->buttonNext->color.a, 0.9f);
+  EXPECT_FLOAT_EQ(labelGroup->alpha, cc->buttonNext->color.a);
+  Steps(0.3);  // pressable from 0.95 s after the win
+  EXPECT_FLOAT_EQ(labelGroup->alpha, 1.0f);
   auto* nextRect = next->GetComponent<RectTransform>();
   ASSERT_NE(nextRect, nullptr);
   Tap(*nextRect);

@@ -204,6 +204,45 @@ TEST_F(MainScreenTest, ASecondStageStartHidesNextAgainAndShowsTheHint) {
   EXPECT_TRUE(cc->canPressHint);
 }
 
+// ---- completion ticks ----------------------------------------------------------------------
+
+TEST_F(MainScreenTest, TicksMarkTheWinAndEachStageGoneByAndLeaveWithTheLevel) {
+  Build();
+  state->levelLoadingFinished = true;
+  Transform& marks = cc->markAnchor->transform();
+  auto named = [&](const char* name) {
+    int n = 0;
+    for (Transform* t : marks.children())
+      if (t->gameObject()->name == name && t->gameObject()->IsAlive()) ++n;
+    return n;
+  };
+  cc->OnLevelStart(3, 1003, "");
+  EXPECT_EQ(marks.childCount(), 0) << "a level start is not a stage gone by";
+  cc->OnLevelStart(3, 1003, "");  // the second stage of level 3
+  EXPECT_EQ(named("StageTick"), 1);
+  cc->OnLevelWin();
+  EXPECT_EQ(named("LevelTick"), 1);
+  Steps(1.0);
+  cc->ButtonPressNext();
+  ASSERT_TRUE(StepUntil([&] { return nextLoads > 0; }, 0.5));
+  state->levelLoadingFinished = true;
+  cc->OnLevelStart(4, 1004, "");
+  engine.Step(kFrame);  // destruction at the end of the frame
+  EXPECT_EQ(marks.childCount(), 0) << "the next level starts clean";
+
+  // A reload of the level in play starts it over: no stage tick.
+  cc->inputField->text = "4";
+  cc->GoToLevel();
+  cc->OnLevelStart(4, 1004, "");
+  engine.Step(kFrame);
+  EXPECT_EQ(marks.childCount(), 0);
+  // Nor does a skip to the next number.
+  cc->OnClickSkip();
+  cc->OnLevelStart(5, 1005, "");
+  engine.Step(kFrame);
+  EXPECT_EQ(marks.childCount(), 0);
+}
+
 // ---- settings group --------------------------------------------------------------------------
 
 TEST_F(MainScreenTest, SettingsButtonIsInertForThreeTenthsOfASecond) {
@@ -282,6 +321,57 @@ TEST_F(MainScreenTest, MusicToggleIsStoredAndApplied) {
   EXPECT_TRUE(cc->bgmDisabledButton->activeSelf());
   EXPECT_FALSE(cc->bgmEnabledButton->activeSelf());
   EXPECT_TRUE(AudioManager::Instance()->IsSoundEnabled()) << "music leaves effects alone";
+}
+
+TEST_F(MainScreenTest, PressesThatClickAndPressesThatStaySilent) {
+  Build();
+  AudioManager* audio = AudioManager::Instance();
+  ASSERT_NE(audio, nullptr);
+  const AudioClipPtr click = audio->soundDictionary[SFXId::Button];
+  ASSERT_TRUE(click) << "the clip table has the button sound";
+  auto clicking = [&] {
+    if (AudioSource* s = audio->soundSource.get(); s && s->isPlaying()) return true;
+    for (const Ref<AudioSource>& m : audio->audioSourcePool)
+      if (AudioSource* s = m.get(); s && s->gameObject()->activeSelf() && s->clip == click && s->isPlaying()) return true;
+    return false;
+  };
+  struct Case {
+    const char* press;
+    std::function<void()> run;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"settings", [&] { cc->ButtonPressedSetting(); }, true},
+      {"sound toggle", [&] { cc->ButtonPressSFX(); }, false},
+      {"sound toggle back", [&] { cc->ButtonPressSFX(); }, false},
+      {"music toggle", [&] { cc->ButtonPressMusic(); }, false},
+      {"vibration toggle", [&] { cc->OnClickVibration(); }, false},
+      {"language", [&] { cc->ShowLanguagePopup(); }, true},
+      {"settings again", [&] { cc->ButtonPressedSetting(); }, true},
+      {"hint", [&] { cc->ButtonPressedHint(); }, false},
+      {"skip", [&] { cc->OnClickSkip(); }, false},
+      {"eraser", [&] { cc->OnClickEraser(); }, true},
+      {"daily reward", [&] { cc->OnClickDailyReward(); }, true},
+      {"remove ads", [&] { cc->ButtonPressedRemovedAds(); }, true},
+      {"level select", [&] { cc->ShowLevelPopup(); }, true},
+      {"cross-promotion", [&] { cc->OpenCrossPromo(0); }, true},
+  };
+  for (const Case& c : cases) {
+    Steps(1.0);  // the last click is over
+    ASSERT_FALSE(clicking()) << "before " << c.press;
+    c.run();
+    EXPECT_EQ(clicking(), c.clicks) << c.press;
+  }
+  // Next clicks once it is pressable; the ignored press before that is silent.
+  cc->OnLevelStart(1, 1001, "");
+  cc->OnLevelWin();
+  Steps(0.5);
+  ASSERT_FALSE(clicking());
+  cc->ButtonPressNext();
+  EXPECT_FALSE(clicking()) << "next, before it can be pressed";
+  Steps(0.6);
+  cc->ButtonPressNext();
+  EXPECT_TRUE(clicking()) << "next";
 }
 
 // ---- level start texts ---------------------------------------------------------------------
