@@ -3,6 +3,7 @@
 // tap, and the texts the scene shows in every language.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "erasing/erasing_controller.h"
@@ -13,6 +14,7 @@
 #include "platform/particles.h"
 #include "platform/prefs.h"
 #include "platform/render_scene.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
@@ -142,6 +144,51 @@ TEST_F(GameSceneTest, EverySceneTextHasAllThirteenLanguages) {
             << key << " has no text in " << LanguageName(static_cast<LanguageType>(lang));
     }
     EXPECT_TRUE(found) << "no line for the key \"" << key << "\"";
+  }
+}
+
+// Labels do not wrap: every text they can show, in every language, fits their width (canvas units
+// at the 1080 x 1920 reference, where one canvas unit is one pixel).
+TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_NE(lm, nullptr);
+  TextRasterizer& r = Rasterizer();
+  if (std::string(r.name()) == "null") GTEST_SKIP() << "no font rasteriser";
+  struct Slot {
+    Text* label;
+    std::vector<std::string> keys;
+    std::string postFix;
+  };
+  std::vector<std::string> tasks;
+  for (const auto& line : lm->data())
+    if (!line.empty() && !line[0].empty() && std::isdigit(static_cast<unsigned char>(line[0][0]))) tasks.push_back(line[0]);
+  ASSERT_GE(tasks.size(), 30u);
+  std::vector<Slot> slots = {{cc->textDesc.get(), tasks, ""}, {cc->textLevel.get(), {"level"}, " 9999"}};
+  for (auto& go : engine.objects())
+    for (TextLocalize* t : go->GetComponents<TextLocalize>())
+      if (!t->key.empty() && t->gameObject()->GetComponent<Text>())
+        slots.push_back({t->gameObject()->GetComponent<Text>(), {t->key}, t->key == "version" ? " 10.20.30" : ""});
+  for (const Slot& slot : slots) {
+    ASSERT_NE(slot.label, nullptr);
+    auto* rt = slot.label->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    // Drawn at scale 1 for the measure: lay the canvas out at the reference size.
+    const float width = rt->rect().width;
+    ASSERT_GT(width, 0) << slot.label->name();
+    for (int lang = 1; lang <= kLanguageCount; ++lang) {
+      FontPtr font = lm->GetFont(static_cast<LanguageType>(lang));
+      ASSERT_TRUE(font) << LanguageName(static_cast<LanguageType>(lang));
+      for (const std::string& key : slot.keys) {
+        for (const auto& line : lm->data()) {
+          if (line.empty() || line[0] != key || line.size() != static_cast<size_t>(kTextTableFields)) continue;
+          const std::string text = line[static_cast<size_t>(lang)] + slot.postFix;
+          const int w = r.MeasureLine(*font, slot.label->fontSize, text);
+          ASSERT_GT(w, 0) << "the font of " << LanguageName(static_cast<LanguageType>(lang)) << " measures nothing";
+          EXPECT_LE(w, width) << slot.label->gameObject()->transform().parent()->gameObject()->name << " \"" << text
+                              << "\" in " << LanguageName(static_cast<LanguageType>(lang));
+        }
+      }
+    }
   }
 }
 

@@ -172,13 +172,13 @@ def canvas():
             [obj('Text', [rt([0, 0], [-20, 4], [-60, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
                           fades()])],
             oid='buttonNext', active=False),
-        obj('LevelField', [rt(BOTTOM, [-60, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
+        obj('LevelField', [rt(BOTTOM, [-85, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
                            {'type': 'InputField', 'id': 'inputField', 'textComponent': 'fieldText',
                             'placeholder': 'fieldPlaceholder', 'characterLimit': 6}],
             [obj('Placeholder', [stretch(), label('Level', 30, [0.6, 0.56, 0.68, 1], cid='fieldPlaceholder'),
                                  localized('level')]),
              obj('Text', [stretch(), label('', 32, INK, cid='fieldText')])]),
-        obj('GoButton', [rt(BOTTOM, [100, 46], [112, 62]), image('go.png'), button('GoToLevel')],
+        obj('GoButton', [rt(BOTTOM, [100, 46], [160, 62]), sliced('go.png', [30, 30, 30, 30]), button('GoToLevel')],
             [obj('Text', [stretch(), label('Go', 30, WHITE), localized('go')])]),
     ]
 
