@@ -80,6 +80,48 @@ __attribute__((target("avx2"))) void MaxRowsAvx2(uint8_t* d, int dstride, const 
 }
 #endif
 
+// The same for a table read backwards along the row: d[i] = max(d[i], s[-i]).
+#ifdef QV_HAVE_AVX2_PATH
+// The 32 (16) bytes ending at p, last first.
+__attribute__((target("avx2"))) inline __m256i Load32Reversed(const uint8_t* p, __m256i rev) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 31));
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
+}
+__attribute__((target("avx2"))) inline __m128i Load16Reversed(const uint8_t* p, __m128i rev) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 15)), rev);
+}
+
+__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                          int rows) {
+  const __m128i rev16 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256i rev32 = _mm256_broadcastsi128_si256(rev16);
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    if (n >= 32) {
+      int i = 0;
+      for (; i + 64 < n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
+      }
+      const int j = n - 32;
+      const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+      const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+    } else if (n >= 16) {
+      const int j = n - 16;
+      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+      const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
+    } else {
+      for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
+    }
+  }
+}
+#endif
+
 using MaxRowsFn = void (*)(uint8_t*, int, const uint8_t*, int, int, int);
 MaxRowsFn PickMaxRows() {
 #ifdef QV_HAVE_AVX2_PATH
@@ -88,6 +130,14 @@ MaxRowsFn PickMaxRows() {
   return MaxRowsPortable;
 }
 const MaxRowsFn kMaxRows = PickMaxRows();
+// Without it, tables are not shared between mirrored phases along rows.
+MaxRowsFn PickMaxRowsReversed() {
+#ifdef QV_HAVE_AVX2_PATH
+  if (__builtin_cpu_supports("avx2")) return MaxRowsReversedAvx2;
+#endif
+  return nullptr;
+}
+const MaxRowsFn kMaxRowsReversed = PickMaxRowsReversed();
 
 }  // namespace
 
@@ -162,18 +212,61 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
   const size_t tableBytes = static_cast<size_t>(cw_) * ch_;
   while (q_ > 1 && tableBytes * q_ * q_ > kMaxTableBytes) --q_;
+  // A brush symmetric along an axis needs only about half the phases along it: the phase grid
+  // is shifted by a fraction of a step so that mirroring a grid phase about the stamp's centre
+  // lands on another grid phase, and that one's table is read backwards.
+  bool symX = true, symY = true;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      symX = symX && at(x, y) == at(W - 1 - x, y);
+      symY = symY && at(x, y) == at(x, H - 1 - y);
+    }
+  axisX_ = MakeAxis(widthPx, symX && kMaxRowsReversed != nullptr);
+  axisY_ = MakeAxis(heightPx, symY);
   boxes_.reset(new Box[static_cast<size_t>(q_) * q_]);
+  // Only the tables of phases that are their own or a mirror's first are ever filled.
   tables_.reset(new uint8_t[tableBytes * q_ * q_]);
   ready_.assign(static_cast<size_t>(q_) * q_, 0);
+}
+
+BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) const {
+  Axis a;
+  a.mirror = mirror;
+  if (!mirror) return a;
+  const double whole = std::floor(size), qf = q_ * (size - whole);
+  a.k = std::clamp(static_cast<int>(std::floor(qf)), 0, q_ - 1);
+  a.phi = (qf - a.k) / 2;
+  a.whole = static_cast<int>(whole);
+  return a;
+}
+
+BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, double edge) const {
+  // The grid phase nearest to the first covered centre's offset from the stamp's edge; column c
+  // of phase i is the pixel whose centre lies (c + (i + phi) / q) pixels past the edge.
+  Pick p;
+  p.phase = static_cast<int>(std::floor((first + 0.5 - edge) * q_ - a.phi + 0.5));
+  p.base = first;
+  if (p.phase >= q_) p.phase -= q_, p.base = first - 1;
+  p.table = p.phase;
+  if (a.mirror) {
+    // Its mirror image: phase i' with i + i' = k (mod q), column c' = m - c.
+    const int partner = ((a.k - p.phase) % q_ + q_) % q_;
+    if (partner < p.phase) {
+      p.table = partner;
+      p.reversed = true;
+      p.m = a.whole - (p.phase + partner - a.k) / q_;
+    }
+  }
+  return p;
 }
 
 const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   const size_t index = static_cast<size_t>(iy) * q_ + ix;
   uint8_t* t = tables_.get() + index * cw_ * ch_;
   if (ready_[index]) return t;
-  // Column c of phase ix is the pixel whose centre lies (c + ix / q) pixels past the stamp's edge.
+  // Column c of phase ix is the pixel whose centre lies (c + (ix + phi) / q) pixels past the edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
-  const double qx = static_cast<double>(ix) / q_, qy = static_cast<double>(iy) / q_;
+  const double qx = (ix + axisX_.phi) / q_, qy = (iy + axisY_.phi) / q_;
   int x0 = cw_, x1 = 0, y0 = ch_, y1 = 0;
   for (int r = 0; r < ch_; ++r) {
     const double fy = (r + qy) * sy - 0.5;
@@ -193,8 +286,10 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
 
 void BrushStampKernel::FillAllPhases() {
   if (!tables_) return;
+  auto used = [&](const Axis& a, int i) { return !a.mirror || ((a.k - i) % q_ + q_) % q_ >= i; };
   for (int iy = 0; iy < q_; ++iy)
-    for (int ix = 0; ix < q_; ++ix) Table(ix, iy);
+    for (int ix = 0; ix < q_; ++ix)
+      if (used(axisX_, ix) && used(axisY_, iy)) Table(ix, iy);
 }
 
 IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double y0) {
@@ -205,22 +300,24 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   if (kx1d <= 0 || ky1d <= 0 || kx0d >= w || ky0d >= h) return {};
   const int kx0 = static_cast<int>(kx0d), ky0 = static_cast<int>(ky0d);
   const int kx1 = static_cast<int>(kx1d), ky1 = static_cast<int>(ky1d);
-  // The table phase nearest to the first covered centre's offset from the edge.
-  int ix = static_cast<int>(std::floor((kx0 + 0.5 - x0) * q_ + 0.5)), baseX = kx0;
-  int iy = static_cast<int>(std::floor((ky0 + 0.5 - y0) * q_ + 0.5)), baseY = ky0;
-  if (ix >= q_) ix = 0, baseX = kx0 - 1;
-  if (iy >= q_) iy = 0, baseY = ky0 - 1;
+  const Pick px = PickPhase(axisX_, kx0, x0), py = PickPhase(axisY_, ky0, y0);
   IntRect r = IntRect{kx0, ky0, kx1, ky1}.Intersect(IntRect{0, 0, w, h});
   if (r.Empty()) return {};
-  const uint8_t* t = Table(ix, iy);
+  const uint8_t* t = Table(px.table, py.table);
   // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
   // changes nothing, so the pixels written are the same as over the whole stamp).
-  const Box b = boxes_[static_cast<size_t>(iy) * q_ + ix];
+  const Box b = boxes_[static_cast<size_t>(py.table) * q_ + px.table];
   if (b.x0 >= b.x1) return {};
-  r = r.Intersect(IntRect{baseX + b.x0, baseY + b.y0, baseX + b.x1, baseY + b.y1});
+  // Target column x reads table column x - base, or m - (x - base) when mirrored.
+  const int bx0 = px.reversed ? px.m - b.x1 + 1 : b.x0, bx1 = px.reversed ? px.m - b.x0 + 1 : b.x1;
+  const int by0 = py.reversed ? py.m - b.y1 + 1 : b.y0, by1 = py.reversed ? py.m - b.y0 + 1 : b.y1;
+  r = r.Intersect(IntRect{px.base + bx0, py.base + by0, px.base + bx1, py.base + by1});
   if (r.Empty()) return {};
-  kMaxRows(target + static_cast<size_t>(r.y0) * w + r.x0, w, t + static_cast<size_t>(r.y0 - baseY) * cw_ + (r.x0 - baseX),
-           cw_, r.Width(), r.Height());
+  const int col = px.reversed ? px.m - (r.x0 - px.base) : r.x0 - px.base;
+  const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
+  const uint8_t* src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
+  uint8_t* dst = target + static_cast<size_t>(r.y0) * w + r.x0;
+  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, w, src, py.reversed ? -cw_ : cw_, r.Width(), r.Height());
   return r;
 }
 

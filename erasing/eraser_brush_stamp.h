@@ -52,6 +52,21 @@ class BrushStampKernel {
   void FillAllPhases();
 
  private:
+  // Phase grid of one axis; mirrored when the brush is symmetric along it.
+  struct Axis {
+    bool mirror = false;
+    double phi = 0;  // grid offset, in steps
+    int k = 0;       // phases i and i' mirror each other when i + i' = k (mod q)
+    int whole = 0;   // the stamp's size in whole pixels
+  };
+  struct Pick {
+    int phase = 0, base = 0;  // base: the target pixel of table column 0
+    int table = 0;            // the table read: the phase itself or its mirror
+    bool reversed = false;
+    int m = 0;  // reversed: column c of the phase is column m - c of the table
+  };
+  Axis MakeAxis(double size, bool mirror) const;
+  Pick PickPhase(const Axis& a, int first, double edge) const;
   const uint8_t* Table(int ix, int iy);
 
   const Texture* image_ = nullptr;
@@ -61,6 +76,7 @@ class BrushStampKernel {
   double sizeX_ = 0, sizeY_ = 0;
   BrushImage plane_;
   int q_ = 1;            // phases per axis
+  Axis axisX_, axisY_;
   int cw_ = 0, ch_ = 0;  // table size: the stamp plus one column and row of slack each side
   struct Box {
     uint16_t x0, y0, x1, y1;  // the non-zero part of a table (empty when x0 >= x1)
