@@ -395,6 +395,19 @@ TEST_F(MainScreenTest, TaskLineFallsBackToTheDescriptionWithoutTableText) {
   lm->SetCurrentLanguage(LanguageType::FRENCH);
   EXPECT_EQ(cc->textDesc->text, "Rub the cloud away");
   EXPECT_EQ(cc->textLevel->text, "Niveau 5");
+
+  // A key whose line is there but empty in the current language counts as missing.
+  std::string empty = "7001";
+  for (int i = 0; i < kLanguageCount; ++i) empty += i == 0 ? "\tDig" : "\t";
+  lm->BuildLanguageData("level\tLevel\tMàn\tNiveau\tレベル\t레벨\t关卡\tLevel\tLevel\tLivello\tNível\tУровень\tNivel\tLevel\n" +
+                        empty + "\n");
+  lm->SetCurrentLanguage(LanguageType::ENGLISH);
+  ASSERT_EQ(lm->GetText("7001"), "Dig");
+  lm->SetCurrentLanguage(LanguageType::FRENCH);
+  ASSERT_EQ(lm->GetText("7001"), "");
+  cc->OnLevelStart(6, 7001, "Dig it up");
+  EXPECT_EQ(cc->textDesc->text, "Dig it up");
+  EXPECT_EQ(cc->textLevel->text, "Niveau 6");
 }
 
 // ---- badges --------------------------------------------------------------------------------
