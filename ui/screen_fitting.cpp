@@ -8,6 +8,7 @@
 namespace qv {
 
 QV_REGISTER_COMPONENT(AvoidSafeArea)
+QV_REGISTER_COMPONENT(CanvasAspectFit)
 
 float AvoidSafeArea::GetUnsafeAreaRatio() {
   if (unsafeAreaRatio < 0) {
@@ -41,6 +42,21 @@ void AvoidSafeArea::Awake() {
   const float band = GetUnsafeAreaRatio() * CanvasHeight();
   if (updateSize) target->sizeDelta.y += band * sizeRatio;
   if (updatePosition) target->anchoredPosition.y -= band * positionRatio;
+}
+
+float CanvasAspectFit::MatchFor(Vec2 screen, Vec2 reference) {
+  if (screen.y <= 0 || reference.y <= 0) return 1;
+  return screen.x / screen.y < reference.x / reference.y ? 0.0f : 1.0f;
+}
+
+void CanvasAspectFit::Awake() {
+  CanvasScaler* scaler = GetComponent<CanvasScaler>();
+  if (!scaler) {
+    log::Warning("CanvasAspectFit on '{}' has no canvas scaler", name());
+    return;
+  }
+  scaler->matchWidthOrHeight =
+      MatchFor(Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())), scaler->referenceResolution);
 }
 
 }  // namespace qv

@@ -37,4 +37,15 @@ class AvoidSafeArea : public Component {
   float CanvasHeight() const;
 };
 
+// Keeps the whole reference width of a canvas on screens narrower than the reference (tall
+// phones) by matching the width there, and matches the height on wider ones, so the top and
+// bottom bands never run off the sides. Runs once, when it wakes, on its object's scaler.
+class CanvasAspectFit : public Component {
+  QV_COMPONENT(CanvasAspectFit)
+ public:
+  void Awake() override;
+  // 0 (match width) when the screen is narrower than the reference, else 1 (match height).
+  static float MatchFor(Vec2 screen, Vec2 reference);
+};
+
 }  // namespace qv

@@ -163,3 +163,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(CanvasAspectFitTest, TallScreensMatchTheWidthOthersTheHeight) {
+  struct Case {
+    int w, h;
+    float match;
+    float canvasWidth;  // canvas units across the screen after the fit
+  };
+  for (Case c : {Case{540, 960, 1, 1080}, {1080, 1920, 1, 1080}, {540, 1200, 0, 1080}, {1080, 2400, 0, 1080},
+                 {720, 960, 1, 1440}}) {
+    Engine engine;
+    FrameRenderer::Get().SetSize(c.w, c.h);
+    GameObject* go = engine.CreateGameObject("Canvas");
+    engine.SuspendAwake();
+    go->AddComponent<RectTransform>();
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    scaler->matchWidthOrHeight = 1;
+    go->AddComponent<Canvas>();
+    go->AddComponent<CanvasAspectFit>();
+    engine.ResumeAwake(go);
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match) << c.w << "x" << c.h;
+    const float k = scaler->ScaleFactorFor(Vec2(c.w, c.h));
+    EXPECT_NEAR(c.w / k, c.canvasWidth, 0.5f) << c.w << "x" << c.h;
+  }
+  FrameRenderer::Get().SetSize(1080, 1920);
+}
+
+}  // namespace
+}  // namespace qv

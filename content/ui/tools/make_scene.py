@@ -2,7 +2,8 @@
 """Writes content/scenes/Game.json: the game scene with the main screen over the puzzle.
 
 Layout for a phone held upright, 1080 x 1920 reference, matched by height so the bands above and
-below the puzzle keep their size on any aspect. The puzzle (world x -5.2..5.2, y -6.6..6.6 under
+below the puzzle keep their size on wider screens, and by width on taller ones (CanvasAspectFit) so
+they never run off the sides. The puzzle (world x -5.2..5.2, y -6.6..6.6 under
 the 9.6 orthographic camera) takes screen rows 300..1620; the main screen stays in the top 290
 and the bottom 270 rows. Usage: make_scene.py
 """
@@ -260,6 +261,7 @@ def canvas():
         {'type': 'RectTransform', 'id': 'canvasRect'},
         {'type': 'Canvas', 'sortingOrder': 0},
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
+        {'type': 'CanvasAspectFit'},
         controller,
     ], [top_bar] + bottom + overlays, oid='canvasObject')
 
