@@ -107,6 +107,7 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks) {
   events.closed = [&] { open = false; };
   events.paused = [&](bool p) {
     paused = p;
+    Audio().device().SetPaused(p);
     engine.NotifyPause(p);
   };
   events.resized = [&](int, int) {};

@@ -145,6 +145,8 @@ class AudioDevice {
   virtual void Stop() = 0;
   // Once per engine frame with the frame's real time. Devices with a clock of their own ignore it.
   virtual void Tick(double seconds) {}
+  // While the app is paused (window out of focus or minimised) the output holds still.
+  virtual void SetPaused(bool paused) {}
 };
 
 // No sound; consumes the mix at the pace it is ticked.

@@ -24,6 +24,9 @@ class SdlAudioDevice : public AudioDevice {
     mixer_.store(&mixer);
     SDL_PauseAudioDevice(id_, 0);
   }
+  void SetPaused(bool paused) override {
+    if (mixer_.load()) SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+  }
   void Stop() override {
     SDL_PauseAudioDevice(id_, 1);
     // Waits for a callback in flight, so the mixer may go once this returns.

@@ -1,7 +1,8 @@
 // The window build end to end: the real SDL event loop (offscreen video driver) fed mouse events
 // through SDL's own queue, as a player's mouse would send them. Five levels are played, the first
 // with a stroke that stops too early and is tried again; Next is pressed after each win, the
-// settings group is opened and closed, the window is closed, and the saved record is read back.
+// window loses and regains focus (the record is saved and the game holds still), the settings
+// group is opened and closed, the window is closed, and the saved record is read back.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ SDL_Event Mouse(Uint32 type, Vec2 p) {
 // events of earlier decisions have gone out.
 class Player {
  public:
-  explicit Player(int levels) : levels_(levels) {}
+  Player(int levels, std::filesystem::path data) : levels_(levels), data_(std::move(data)) {}
 
   void Frame(Engine&, Window& window) {
     window_ = &window;
@@ -64,12 +65,32 @@ class Player {
 
   int won = 0;
   bool failedStrokeKeptTheLevel = false;
+  bool savedOnPause = false;
+  bool heldStillWhilePaused = false;
   bool settingsOpened = false;
   bool settingsClosed = false;
   std::string error;
 
  private:
-  enum class Phase { WaitLevel, Stroke, CheckFailedStroke, AfterStroke, OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done };
+  enum class Phase {
+    WaitLevel, Stroke, CheckFailedStroke, AfterStroke, LoseFocus, CheckPaused,
+    OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done
+  };
+
+  static SDL_Event Focus(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  // The record as the preferences file on disk holds it; 0 when it is not there.
+  int SavedLevel() const {
+    std::ifstream in(data_ / "prefs.json");
+    if (!in) return 0;
+    const Json prefs = Json::parse(in, nullptr, false);
+    if (!prefs.is_object() || !prefs.contains("user_data")) return 0;
+    return Json::parse(prefs["user_data"].get<std::string>()).value("level", 0);
+  }
 
   void Fail(const std::string& why) {
     if (error.empty()) error = why;
@@ -154,7 +175,7 @@ class Player {
       case Phase::AfterStroke:
         if (gc->IsWon()) {
           ++won;
-          phase_ = won == levels_ ? Phase::Close : won == 1 ? Phase::OpenSettings : Phase::PressNext;
+          phase_ = won == levels_ ? Phase::Close : won == 1 ? Phase::LoseFocus : Phase::PressNext;
           Wait(40);
         } else if (gc->IsPlayingStage() && gc->levelStageIndex > stageBefore_) {
           Wait(20);
@@ -163,6 +184,19 @@ class Player {
           Fail("the solution stroke did not solve stage " + std::to_string(gc->levelStageIndex + 1) + " of level " +
                std::to_string(UserData::current ? UserData::current->level : 0));
         }
+        return;
+      case Phase::LoseFocus:
+        framesAtPause_ = Time::frameCount();
+        timeline_.push_back({Focus(SDL_WINDOWEVENT_FOCUS_LOST)});
+        Wait(3);
+        phase_ = Phase::CheckPaused;
+        return;
+      case Phase::CheckPaused:
+        savedOnPause = SavedLevel() == 2;
+        heldStillWhilePaused = Time::frameCount() == framesAtPause_ + 1;  // only the frame of the focus loss ran
+        timeline_.push_back({Focus(SDL_WINDOWEVENT_FOCUS_GAINED)});
+        Wait(2);
+        phase_ = Phase::OpenSettings;
         return;
       case Phase::OpenSettings:
         if (!Click(cc->settingButton.get())) return Fail("no settings button to press");
@@ -193,6 +227,8 @@ class Player {
   }
 
   int levels_;
+  std::filesystem::path data_;
+  std::uint64_t framesAtPause_ = 0;
   Window* window_ = nullptr;
   Phase phase_ = Phase::WaitLevel;
   std::deque<std::vector<SDL_Event>> timeline_;
@@ -209,7 +245,7 @@ TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
   GameOptions options;
   options.window = true;
   options.data = data.string();
-  Player player(5);
+  Player player(5, data);
   WindowLoopHooks hooks;
   hooks.fixedFrameTime = kFrame;
   hooks.beforeFrame = [&](Engine& e, Window& w) { player.Frame(e, w); };
@@ -218,6 +254,8 @@ TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
   EXPECT_EQ(player.error, "");
   EXPECT_TRUE(player.failedStrokeKeptTheLevel);
   EXPECT_EQ(player.won, 5);
+  EXPECT_TRUE(player.savedOnPause) << "losing focus saves the record";
+  EXPECT_TRUE(player.heldStillWhilePaused) << "no frame runs while the window is out of focus";
   EXPECT_TRUE(player.settingsOpened);
   EXPECT_TRUE(player.settingsClosed);
 
