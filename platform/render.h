@@ -62,6 +62,12 @@ class Texture {
   // The pixels as RGBA32 rows: the texture's own for RGBA32, an opaque copy for RGB24 (made
   // on first use and again after the content changes), nullptr for R8.
   const uint8_t* rgbaData() const;
+  // Per row of rgbaData(): the columns [first, last) holding any alpha above zero (first >=
+  // last: none), remade after the content changes. nullptr for R8.
+  struct RowCover {
+    int first, last;
+  };
+  const RowCover* rowCover() const;
 
   // Texel as 0..1. Single-channel textures read as (r, r, r, r).
   Color GetPixel(int x, int y) const;
@@ -101,8 +107,13 @@ class Texture {
  private:
   mutable std::vector<uint8_t> rgba_;
   mutable uint64_t rgbaVersion_ = 0;
+  mutable std::vector<RowCover> cover_;
+  mutable uint64_t coverVersion_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
+
+// What decides a texture's texels when sampled: identity, size, format, filter and content.
+void AppendDrawKey(std::vector<uint64_t>& key, const Texture* t);
 
 // A texture that can be drawn into. `depth` is the depth buffer's bit count (0 = none); the
 // 2D pipeline keeps it for clears but does not test against it.
@@ -180,12 +191,21 @@ class PropertySet {
   Mat4 GetMatrix(int id, const Mat4& fallback = Mat4(1)) const;
   bool Has(int id) const { return Find(id) != nullptr; }
   bool Empty() const { return props_.empty(); }
-  void ClearProperties() { props_.clear(); }
+  void ClearProperties() {
+    props_.clear();
+    Bump();
+  }
+  // Changes with every set; unique across sets. With the contents of the textures named,
+  // it tells whether drawing with these values could come out different.
+  uint64_t version() const { return version_; }
+  void AppendDrawKey(std::vector<uint64_t>& key) const;
 
  private:
   void Set(int id, PropertyValue v);
   const PropertyValue* Find(int id) const;
+  void Bump();
   std::vector<std::pair<int, PropertyValue>> props_;
+  uint64_t version_ = 0;
 };
 
 class Shader;
@@ -282,6 +302,8 @@ class Sprite {
   const std::vector<uint16_t>& triangles() const { return triangles_; }
   const std::vector<Vec2>& uv() const { return uv_; }
   const Bounds& bounds() const { return bounds_; }
+  // Changes whenever the geometry does; unique across sprites.
+  uint64_t version() const { return version_; }
   std::string name;
 
   // Replaces the quad with a cols x rows grid of the same rectangle (for skinning).
@@ -299,6 +321,7 @@ class Sprite {
   std::vector<uint16_t> triangles_;
   std::vector<Vec2> uv_;
   Bounds bounds_;
+  uint64_t version_ = 0;
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 

@@ -2,6 +2,9 @@
 #include "platform/render_scene.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/render_raster.h"
 
 #include "platform/log.h"
 
@@ -75,6 +78,38 @@ void SpriteRenderer::Render(RenderTexture& target) {
   }
   const std::vector<Vec3>* pos = deformed_ && deformed_->size() == mesh_.vertices.size() ? deformed_ : nullptr;
   Graphics::DrawMesh(target, mesh_, transform().LocalToWorld(), mat, 0, &drawBlock_, color, pos);
+}
+
+namespace {
+void AppendFloats(std::vector<uint64_t>& key, const float* f, int n) {
+  for (int i = 0; i < n; i += 2) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, f + i, 4);
+    if (i + 1 < n) std::memcpy(&b, f + i + 1, 4);
+    key.push_back((static_cast<uint64_t>(a) << 32) | b);
+  }
+}
+}  // namespace
+
+bool SpriteRenderer::AppendDrawKey(std::vector<uint64_t>& key) const {
+  if (deformed_) return false;  // a deformer rewrites its positions without telling
+  const Material* mat = material ? material.get() : DefaultMaterial().get();
+  key.push_back(reinterpret_cast<uintptr_t>(this));
+  key.push_back(static_cast<uint64_t>(static_cast<uint32_t>(GetInstanceID())));
+  key.push_back(reinterpret_cast<uintptr_t>(sprite.get()));
+  if (sprite) {
+    key.push_back(sprite->version());
+    qv::AppendDrawKey(key, sprite->texture().get());
+  }
+  key.push_back((flipX ? 1u : 0u) | (flipY ? 2u : 0u));
+  AppendFloats(key, &color.r, 4);
+  const Mat4 m = transform().LocalToWorld();
+  AppendFloats(key, &m[0][0], 16);
+  key.push_back(reinterpret_cast<uintptr_t>(mat));
+  key.push_back(reinterpret_cast<uintptr_t>(mat->shader()));
+  mat->AppendDrawKey(key);
+  block_.AppendDrawKey(key);
+  return true;
 }
 
 // ---- mesh renderer ------------------------------------------------------------------------
@@ -166,16 +201,90 @@ std::vector<Renderer*> FrameRenderer::CollectRenderers() {
   return out;
 }
 
+// The copy is checked against its own keys before use, so frames drawn in full meanwhile
+// leave it valid.
+void FrameRenderer::SetLayerCache(bool on) { layerCache_ = on; }
+
+size_t FrameRenderer::CommonParts(const DrawKeys& a, const DrawKeys& b) {
+  size_t n = 0;
+  while (n < a.ends.size() && n < b.ends.size() && a.ends[n] == b.ends[n]) {
+    const size_t from = n ? a.ends[n - 1] : 0;
+    if (!std::equal(a.words.begin() + from, a.words.begin() + a.ends[n], b.words.begin() + from)) break;
+    ++n;
+  }
+  return n;
+}
+
+// Keys this frame's renderers (up to the first that cannot be keyed), puts back the kept
+// layers when they are still what would be drawn (else clears), and decides whether to keep
+// a longer run this time. Returns how many renderers the frame already holds.
+size_t FrameRenderer::StartFromKeptLayers(const std::vector<Renderer*>& renderers, const Color& clear, const Mat4& vp) {
+  RenderTexture& f = *frame_;
+  keys_.Clear();
+  keys_.words.push_back((static_cast<uint64_t>(width_) << 32) | static_cast<uint32_t>(height_));
+  keys_.words.push_back(reinterpret_cast<uintptr_t>(frame_.get()));
+  keys_.words.push_back((raster::ReferencePaths() ? 1u : 0u) | (raster::VectorPaths() ? 2u : 0u));
+  AppendFloats(keys_.words, &clear.r, 4);
+  AppendFloats(keys_.words, &vp[0][0], 16);
+  keys_.ends.push_back(keys_.words.size());
+  for (Renderer* r : renderers) {
+    const size_t mark = keys_.words.size();
+    if (!r->AppendDrawKey(keys_.words)) {
+      keys_.words.resize(mark);
+      break;
+    }
+    keys_.ends.push_back(keys_.words.size());
+  }
+  // Renderers unchanged since the last frame, and whether the kept copy still holds.
+  const size_t common = CommonParts(keys_, lastKeys_);
+  const size_t stable = common > 0 ? common - 1 : 0;
+  const size_t bytes = static_cast<size_t>(f.stride()) * f.height();
+  const bool hit = keptCount_ > 0 && keptPixels_.size() == bytes && CommonParts(keys_, keptKeys_) >= keptCount_ + 1;
+  size_t start = 0;
+  if (hit) {
+    std::memcpy(f.RawData(), keptPixels_.data(), bytes);
+    f.ResetDirty();
+    f.MarkDirty(keptDirty_);
+    start = keptCount_;
+  } else {
+    keptCount_ = 0;
+    f.Fill(clear);
+  }
+  keepAfter_ = stable > start ? stable : 0;
+  std::swap(lastKeys_, keys_);
+  return start;
+}
+
+void FrameRenderer::KeepLayers(size_t count) {
+  const RenderTexture& f = *frame_;
+  keptPixels_.assign(f.data(), f.data() + static_cast<size_t>(f.stride()) * f.height());
+  keptDirty_ = f.dirtyRect();
+  keptCount_ = count;
+  keptKeys_ = lastKeys_;  // this frame's
+}
+
 void FrameRenderer::Render(Camera* camera) {
   if (!camera) camera = Camera::main();
   RenderTexture& f = *frame_;
   const Mat4 previousVP = Graphics::ViewProjection();
+  keptLayers_ = 0;
   if (camera) {
     camera->pixelWidth = width_;
     camera->pixelHeight = height_;
-    f.Fill(camera->clearColor ? camera->backgroundColor : colors::Black);
-    Graphics::SetViewProjection(camera->viewProjectionMatrix());
-    for (Renderer* r : CollectRenderers()) r->Render(f);
+    const Color clear = camera->clearColor ? camera->backgroundColor : colors::Black;
+    const Mat4 vp = camera->viewProjectionMatrix();
+    Graphics::SetViewProjection(vp);
+    renderers_ = CollectRenderers();
+    size_t i = 0;
+    if (layerCache_) {
+      i = keptLayers_ = StartFromKeptLayers(renderers_, clear, vp);
+    } else {
+      f.Fill(clear);
+    }
+    for (; i < renderers_.size(); ++i) {
+      renderers_[i]->Render(f);
+      if (layerCache_ && keepAfter_ == i + 1) KeepLayers(i + 1);
+    }
   } else {
     f.Fill(colors::Black);
   }

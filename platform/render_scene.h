@@ -36,6 +36,9 @@ class Renderer : public Component {
   virtual Bounds bounds() const = 0;
   // Draws into the target with the current Graphics::ViewProjection().
   virtual void Render(RenderTexture& target) = 0;
+  // Appends everything that decides what Render draws (beside the view and the target), for
+  // the frame renderer's keeping of unchanged bottom layers. False when that cannot be told.
+  virtual bool AppendDrawKey(std::vector<uint64_t>& key) const { return false; }
 
  protected:
   MaterialPropertyBlock block_;
@@ -63,6 +66,7 @@ class SpriteRenderer : public Renderer {
   // Sprite-local bounds (flip applied).
   Bounds localBounds() const;
   void Render(RenderTexture& target) override;
+  bool AppendDrawKey(std::vector<uint64_t>& key) const override;
 
   // Positions drawn instead of the sprite's own vertices (a skinning deformer's output, in
   // this object's local space); ignored when the count does not match. nullptr restores.
@@ -153,8 +157,36 @@ class FrameRenderer {
   // The renderers of one frame in draw order (exposed for tools and tests).
   static std::vector<Renderer*> CollectRenderers();
 
+  // Keeps a copy of the frame as it stands after the bottom renderers that stayed the same
+  // from one frame to the next, and starts the next frame from it. Exact: a renderer is kept
+  // only while everything deciding its pixels is unchanged (see Renderer::AppendDrawKey).
+  // On by default; off draws every renderer every frame.
+  void SetLayerCache(bool on);
+  bool layerCache() const { return layerCache_; }
+  // Renderers the last frame took from the copy instead of drawing (for tests and tools).
+  size_t keptLayers() const { return keptLayers_; }
+
  private:
   FrameRenderer();
+  struct DrawKeys {
+    std::vector<uint64_t> words;
+    std::vector<size_t> ends;  // [0] ends the view's part, [i + 1] renderer i's
+    void Clear() {
+      words.clear();
+      ends.clear();
+    }
+  };
+  static size_t CommonParts(const DrawKeys& a, const DrawKeys& b);
+  size_t StartFromKeptLayers(const std::vector<Renderer*>& renderers, const Color& clear, const Mat4& vp);
+  void KeepLayers(size_t count);
+  bool layerCache_ = true;
+  DrawKeys keys_, lastKeys_, keptKeys_;
+  std::vector<uint8_t> keptPixels_;
+  IntRect keptDirty_;
+  size_t keptCount_ = 0;    // renderers in keptPixels_
+  size_t keepAfter_ = 0;    // this frame: copy the frame after this many renderers (0: no copy)
+  size_t keptLayers_ = 0;
+  std::vector<Renderer*> renderers_;
   int width_ = 1080, height_ = 1920;
   RenderTexturePtr frame_;
   struct Hook {

@@ -45,6 +45,8 @@ void Sprite::SetFromPixels(std::span<const Vec2> px, std::span<const uint16_t> t
     uv_[i] = Vec2((rect_.x + px[i].x) / tw, (rect_.y + px[i].y) / th);
   }
   triangles_.assign(tris.begin(), tris.end());
+  static uint64_t versions = 0;
+  version_ = ++versions;
   Vec2 lo(0), hi(0);
   if (!vertices_.empty()) {
     lo = hi = vertices_[0];

@@ -33,6 +33,7 @@ Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), bpp_(BytesPerPixel(format)) {
   if (width < 0 || height < 0) log::Error("Texture: negative size {} x {}, made empty", width, height);
   pixels_.assign(static_cast<size_t>(width_) * height_ * bpp_, 0);
+  Bump();
 }
 
 uint8_t* Texture::MutableData() {
@@ -43,6 +44,7 @@ uint8_t* Texture::MutableData() {
 void Texture::Release() {
   std::vector<uint8_t>().swap(pixels_);
   std::vector<uint8_t>().swap(rgba_);
+  std::vector<RowCover>().swap(cover_);
   width_ = height_ = 0;
   dirty_ = {};
   Bump();
@@ -65,14 +67,53 @@ const uint8_t* Texture::rgbaData() const {
   return rgba_.data();
 }
 
+const Texture::RowCover* Texture::rowCover() const {
+  const uint8_t* px = rgbaData();
+  if (!px) return nullptr;
+  if (coverVersion_ != version_ || cover_.size() != static_cast<size_t>(height_)) {
+    cover_.assign(static_cast<size_t>(height_), RowCover{0, width_});
+    if (format_ == TextureFormat::RGBA32) {
+      for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * width_ * 4;
+        int first = 0, last = width_;
+        while (first < width_ && row[first * 4 + 3] == 0) ++first;
+        while (last > first && row[(last - 1) * 4 + 3] == 0) --last;
+        cover_[static_cast<size_t>(y)] = {first, last};
+      }
+    }
+    coverVersion_ = version_;
+  }
+  return cover_.data();
+}
+
 void Texture::MarkDirty(const IntRect& r) {
   dirty_ = dirty_.Union(r.Intersect({0, 0, width_, height_}));
   Bump();
 }
 
-void Texture::Bump() {
+namespace {
+uint64_t NextVersion() {
   static uint64_t counter = 0;
-  version_ = ++counter;
+  return ++counter;
+}
+}  // namespace
+
+void Texture::Bump() { version_ = NextVersion(); }
+
+void AppendDrawKey(std::vector<uint64_t>& key, const Texture* t) {
+  key.push_back(reinterpret_cast<uintptr_t>(t));
+  if (!t) return;
+  key.push_back(t->contentVersion());
+  key.push_back((static_cast<uint64_t>(t->width()) << 32) | static_cast<uint32_t>(t->height()));
+  key.push_back((static_cast<uint64_t>(t->format()) << 8) | static_cast<uint64_t>(t->filterMode));
+}
+
+void PropertySet::Bump() { version_ = NextVersion(); }
+
+void PropertySet::AppendDrawKey(std::vector<uint64_t>& key) const {
+  key.push_back(version_);
+  for (const auto& [id, v] : props_)
+    if (const auto* t = std::get_if<TexturePtr>(&v)) qv::AppendDrawKey(key, t->get());
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -155,6 +196,7 @@ void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { Active() 
 // ---- properties ---------------------------------------------------------------------------
 
 void PropertySet::Set(int id, PropertyValue v) {
+  Bump();
   for (auto& p : props_) {
     if (p.first == id) {
       p.second = std::move(v);

@@ -46,6 +46,7 @@ struct Plane {
 
 struct Ctx {
   Plane tex;   // RGBA32 texels (px null: no texture, white)
+  const Texture::RowCover* cover = nullptr;  // the texture's covered columns per row
   Plane mask;  // R8 (px null: no mask)
   int64_t mx0 = 0, mx1 = 0, my0 = 0, my1 = 0;  // mask texels whose footprint reaches a written one
   alignas(32) int32_t lut[256];                 // mask value to kept opacity, 0..255
@@ -108,6 +109,36 @@ struct SpanCoords {
   int64_t U, V, dU, dV, MU, MV, dMU, dMV;
   SpanCoords At(int i) const { return {U + dU * i, V + dV * i, dU, dV, MU + dMU * i, MV + dMV * i, dMU, dMV}; }
 };
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Of the span's n pixels, those [first, last] whose bilinear footprint can reach a texel of
+// columns [cl, ch) (the texture row pair's covered part): the rest would read only
+// transparent texels and leave their pixels as they are. The steps along the span are in
+// whole rows (no V change); footprints beyond the clamped edge are never narrowed.
+bool CoveredPart(const SpanCoords& s, int n, int cl, int ch, int texW, int& first, int& last) {
+  first = 0, last = n - 1;
+  if (cl >= ch) return false;
+  const int64_t ixA = s.U >> 16, ixB = (s.U + s.dU * (n - 1)) >> 16;
+  if (std::min(ixA, ixB) < -1 || std::max(ixA, ixB) > texW - 1) return true;
+  const int64_t A = static_cast<int64_t>(cl - 1) * 65536, B = static_cast<int64_t>(ch) * 65536;  // A <= U < B
+  int64_t f = 0, l = n - 1;
+  if (s.dU > 0) {
+    f = -FloorDiv(s.U - A, s.dU);  // ceil((A - U) / dU)
+    l = FloorDiv(B - 1 - s.U, s.dU);
+  } else if (s.dU < 0) {
+    f = FloorDiv(s.U - B, -s.dU) + 1;
+    l = FloorDiv(s.U - A, -s.dU);
+  } else if (s.U < A || s.U >= B) {
+    return false;
+  }
+  first = static_cast<int>(std::max<int64_t>(0, f));
+  last = static_cast<int>(std::min<int64_t>(n - 1, l));
+  return first <= last;
+}
 
 void SpanScalar(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, int n) {
   for (int i = 0; i < n; ++i, p += 4, s.U += s.dU, s.V += s.dV, s.MU += s.dMU, s.MV += s.dMV)
@@ -351,7 +382,10 @@ bool DrawSpriteFast(const DrawCall& call, const Texture* tex, const Texture* mas
   const uint8_t* texels = tex ? tex->rgbaData() : nullptr;
   if (tex && !texels) return false;
   Ctx c;
-  if (tex) c.tex = {texels, tex->width(), tex->height(), tex->width() * 4, static_cast<size_t>(tex->width()) * tex->height() * 4};
+  if (tex) {
+    c.tex = {texels, tex->width(), tex->height(), tex->width() * 4, static_cast<size_t>(tex->width()) * tex->height() * 4};
+    c.cover = tex->rowCover();
+  }
   // Texels whose bilinear footprint can reach a written mask texel.
   if (mask && !mask->dirtyRect().Empty()) {
     const IntRect md = mask->dirtyRect();
@@ -380,7 +414,25 @@ bool DrawSpriteFast(const DrawCall& call, const Texture* tex, const Texture* mas
     };
     factors(v);
     uint8_t* p = row + static_cast<size_t>(x0) * 4;
-    const int n = x1 - x0 + 1;
+    int n = x1 - x0 + 1;
+    // Along a texture row pair, only the part that can reach a covered texel is drawn.
+    if (c.cover && s.dV == 0 && !vertexColours) {
+      const int y0 = static_cast<int>(std::clamp<int64_t>(s.V >> 16, 0, c.tex.h - 1));
+      const int y1 = static_cast<int>(std::clamp<int64_t>((s.V >> 16) + 1, 0, c.tex.h - 1));
+      const Texture::RowCover a = c.cover[y0], b = c.cover[y1];
+      const bool ea = a.first >= a.last, eb = b.first >= b.last;
+      const int cl = ea ? b.first : (eb ? a.first : std::min(a.first, b.first));
+      const int ch = ea ? b.last : (eb ? a.last : std::max(a.last, b.last));
+      int first = 0, last = n - 1;
+      if (!CoveredPart(s, n, cl, ch, c.tex.w, first, last)) return;
+      if (first > 0) {
+        s = s.At(first);
+        p += static_cast<size_t>(first) * 4;
+        v.r += dx.r * first, v.g += dx.g * first, v.b += dx.b * first, v.a += dx.a * first;
+        if (vertexColours) factors(v);
+      }
+      n = last - first + 1;
+    }
     if (vertexColours) {
       // The factors change along the span: pixel by pixel.
       for (int x = 0; x < n; ++x, p += 4, s.U += s.dU, s.V += s.dV, s.MU += s.dMU, s.MV += s.dMV) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -126,6 +127,59 @@ TEST(RenderPaths, VectorLoopsGiveTheScalarBytesAndStayNearTheReference) {
     EXPECT_LE(worst, 6) << w << " x " << h << ": farthest from the float reference";
     EXPECT_LT(apart, fast.size() / 20) << w << " x " << h;
   }
+}
+
+// The kept bottom layers: each frame, drawn with the copy, equals the frame drawn in full, while
+// the bottom layers change in every way that shows (moved, recoloured, texture rewritten, mask
+// written, material value changed, order changed, disabled) and when they stay still.
+TEST(RenderPaths, KeptLayersGiveTheFullFrameAndFollowEveryChange) {
+  Scene s;
+  FrameRenderer& fr = FrameRenderer::Get();
+  std::vector<SpriteRenderer*> layers = FindObjectsOfType<SpriteRenderer>();
+  std::sort(layers.begin(), layers.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  ASSERT_GE(layers.size(), 8u);
+  SpriteRenderer* backdrop = layers[0];
+  SpriteRenderer* second = layers[1];
+  SpriteRenderer* erasable = layers[6];
+  const TexturePtr mask = erasable->propertyBlock().GetTexture(kMaskTex);
+  ASSERT_TRUE(mask);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool expectKept;  // the copy must have been used (nothing in it changed)
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}, true},
+      {"second layer moved", [&] { second->transform().localPosition += Vec3(0.01f, 0, 0); }, false},
+      {"second layer recoloured", [&] { second->color = Color(0.9f, 1, 1, 1); }, false},
+      {"backdrop texture rewritten", [&] { backdrop->sprite->texture()->SetPixel(540, 960, Color(1, 0, 0, 1)); }, false},
+      {"mask written", [&] {
+         for (int y = 38; y < 42; ++y)
+           for (int x = 198; x < 202; ++x) mask->SetPixel(x, y, Color(1));
+       }, false},
+      {"material value", [&] { erasable->material->SetFloat("_EraseEdge", 0.3f); }, false},
+      {"order swapped", [&] { std::swap(layers[1]->sortingOrder, layers[2]->sortingOrder); }, false},
+      {"second layer disabled", [&] { second->SetEnabled(false); }, false},
+      {"still", [] {}, true},
+  };
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    fr.SetLayerCache(true);
+    s.Frame(w, h);
+    for (const Change& c : changes) {
+      // Two still frames first, so the copy holds every layer when the change comes.
+      fr.SetLayerCache(true);
+      s.Frame(w, h);
+      s.Frame(w, h);
+      c.apply();
+      const std::vector<uint8_t> kept = s.Frame(w, h);
+      const size_t keptLayers = fr.keptLayers();
+      fr.SetLayerCache(false);
+      const std::vector<uint8_t> full = s.Frame(w, h);
+      EXPECT_TRUE(kept == full) << c.what << " at " << w << " x " << h;
+      if (c.expectKept) EXPECT_GT(keptLayers, 0u) << c.what;
+    }
+  }
+  fr.SetLayerCache(true);
 }
 
 }  // namespace
