@@ -196,7 +196,11 @@ def canvas():
         obj('StartLoading', [stretch(), image('loading_background.png'),
                              {'type': 'CanvasGroup', 'id': 'loadingGroup'}], [
             obj('Logo', [rt(CENTER, [0, 430], [720, 240]), image('logo.png', raycast=False)]),
-            obj('Mascot', [rt(CENTER, [0, 120], [420, 260]), image('mascot.png', raycast=False)]),
+            obj('Mascot', [rt(CENTER, [0, 120], [420, 260]), image('mascot.png', raycast=False),
+                           {'type': 'TweenScale', 'subject': 'mascot', 'scale': [1.06, 1.06, 1], 'duration': 0.8,
+                            'loop': -1, 'loopType': 1, 'playOnAwake': True,
+                            'curve': {'keys': [{'time': 0, 'value': 0}, {'time': 1, 'value': 1}]}}],
+                oid='mascot'),
             obj('BarFrame', [rt(CENTER, [0, -260], [720, 66]), image('bar_frame.png', raycast=False)], [
                 obj('BarFill', [rt(CENTER, [0, 0], [690, 44]),
                                 image('bar_fill.png', raycast=False, imageType=3, fillMethod=0, fillOrigin=0,
