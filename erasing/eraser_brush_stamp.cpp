@@ -208,10 +208,6 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
     }
   cw_ = static_cast<int>(std::ceil(widthPx)) + 2;
   ch_ = static_cast<int>(std::ceil(heightPx)) + 2;
-  // A phase is at most half a step off in each axis: sqrt(2) / (2 q) pixels.
-  q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
-  const size_t tableBytes = static_cast<size_t>(cw_) * ch_;
-  while (q_ > 1 && tableBytes * q_ * q_ > kMaxTableBytes) --q_;
   // A brush symmetric along an axis needs only about half the phases along it: the phase grid
   // is shifted by a fraction of a step so that mirroring a grid phase about the stamp's centre
   // lands on another grid phase, and that one's table is read backwards.
@@ -221,22 +217,34 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
       symX = symX && at(x, y) == at(W - 1 - x, y);
       symY = symY && at(x, y) == at(x, H - 1 - y);
     }
-  axisX_ = MakeAxis(widthPx, symX && kMaxRowsReversed != nullptr);
-  axisY_ = MakeAxis(heightPx, symY);
-  boxes_.reset(new Box[static_cast<size_t>(q_) * q_]);
-  // Only the tables of phases that are their own or a mirror's first are ever filled.
-  tables_.reset(new uint8_t[tableBytes * q_ * q_]);
-  ready_.assign(static_cast<size_t>(q_) * q_, 0);
+  symX = symX && kMaxRowsReversed != nullptr;
+  tableBytes_ = static_cast<size_t>(cw_) * ch_;
+  // A phase is at most half a step off in each axis: sqrt(2) / (2 q) pixels.
+  q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
+  for (;; --q_) {
+    axisX_ = MakeAxis(widthPx, symX);
+    axisY_ = MakeAxis(heightPx, symY);
+    if (q_ == 1 || tableBytes_ * axisX_.tables * axisY_.tables <= kMaxTableBytes) break;
+  }
+  const size_t count = static_cast<size_t>(axisX_.tables) * axisY_.tables;
+  boxes_.reset(new Box[count]);
+  tables_.reset(new uint8_t[tableBytes_ * count]);
+  ready_.assign(count, 0);
 }
 
 BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) const {
   Axis a;
   a.mirror = mirror;
-  if (!mirror) return a;
-  const double whole = std::floor(size), qf = q_ * (size - whole);
-  a.k = std::clamp(static_cast<int>(std::floor(qf)), 0, q_ - 1);
-  a.phi = (qf - a.k) / 2;
-  a.whole = static_cast<int>(whole);
+  a.slot.assign(q_, -1);
+  if (mirror) {
+    const double whole = std::floor(size), qf = q_ * (size - whole);
+    a.k = std::clamp(static_cast<int>(std::floor(qf)), 0, q_ - 1);
+    a.phi = (qf - a.k) / 2;
+    a.whole = static_cast<int>(whole);
+  }
+  // A table for each phase that is not the mirror of a lower one.
+  for (int i = 0; i < q_; ++i)
+    if (!mirror || ((a.k - i) % q_ + q_) % q_ >= i) a.slot[i] = a.tables++;
   return a;
 }
 
@@ -261,8 +269,8 @@ BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, dou
 }
 
 const uint8_t* BrushStampKernel::Table(int ix, int iy) {
-  const size_t index = static_cast<size_t>(iy) * q_ + ix;
-  uint8_t* t = tables_.get() + index * cw_ * ch_;
+  const size_t index = static_cast<size_t>(axisY_.slot[iy]) * axisX_.tables + axisX_.slot[ix];
+  uint8_t* t = tables_.get() + index * tableBytes_;
   if (ready_[index]) return t;
   // Column c of phase ix is the pixel whose centre lies (c + (ix + phi) / q) pixels past the edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
@@ -286,10 +294,9 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
 
 void BrushStampKernel::FillAllPhases() {
   if (!tables_) return;
-  auto used = [&](const Axis& a, int i) { return !a.mirror || ((a.k - i) % q_ + q_) % q_ >= i; };
   for (int iy = 0; iy < q_; ++iy)
     for (int ix = 0; ix < q_; ++ix)
-      if (used(axisX_, ix) && used(axisY_, iy)) Table(ix, iy);
+      if (axisX_.slot[ix] >= 0 && axisY_.slot[iy] >= 0) Table(ix, iy);
 }
 
 IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double y0) {
@@ -306,7 +313,7 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   const uint8_t* t = Table(px.table, py.table);
   // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
   // changes nothing, so the pixels written are the same as over the whole stamp).
-  const Box b = boxes_[static_cast<size_t>(py.table) * q_ + px.table];
+  const Box b = boxes_[static_cast<size_t>(axisY_.slot[py.table]) * axisX_.tables + axisX_.slot[px.table]];
   if (b.x0 >= b.x1) return {};
   // Target column x reads table column x - base, or m - (x - base) when mirrored.
   const int bx0 = px.reversed ? px.m - b.x1 + 1 : b.x0, bx1 = px.reversed ? px.m - b.x0 + 1 : b.x1;
@@ -316,8 +323,9 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   const int col = px.reversed ? px.m - (r.x0 - px.base) : r.x0 - px.base;
   const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
   const uint8_t* src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
+  const int sstride = py.reversed ? -cw_ : cw_;
   uint8_t* dst = target + static_cast<size_t>(r.y0) * w + r.x0;
-  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, w, src, py.reversed ? -cw_ : cw_, r.Width(), r.Height());
+  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, w, src, sstride, r.Width(), r.Height());
   return r;
 }
 

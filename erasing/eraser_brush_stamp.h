@@ -58,6 +58,8 @@ class BrushStampKernel {
     double phi = 0;  // grid offset, in steps
     int k = 0;       // phases i and i' mirror each other when i + i' = k (mod q)
     int whole = 0;   // the stamp's size in whole pixels
+    int tables = 0;         // phases with a table of their own
+    std::vector<int> slot;  // a phase's table index along the axis, or -1 (read mirrored)
   };
   struct Pick {
     int phase = 0, base = 0;  // base: the target pixel of table column 0
@@ -78,6 +80,7 @@ class BrushStampKernel {
   int q_ = 1;            // phases per axis
   Axis axisX_, axisY_;
   int cw_ = 0, ch_ = 0;  // table size: the stamp plus one column and row of slack each side
+  size_t tableBytes_ = 0;
   struct Box {
     uint16_t x0, y0, x1, y1;  // the non-zero part of a table (empty when x0 >= x1)
   };

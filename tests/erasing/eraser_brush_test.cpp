@@ -101,30 +101,50 @@ TEST_F(EraserBrushTest, ShownOnlyWhileAFingerIsDown) {
   EXPECT_FALSE(display->enabled());
 }
 
-// Stamps at random sub-pixel places for each size, compared with exact bilinear sampling.
+// A soft blob off the centre, with a ramp: symmetric along neither axis, or (evenX) along x only.
+TexturePtr Lopsided(int size, bool evenX) {
+  auto t = std::make_shared<Texture>(size, size, TextureFormat::R8);
+  uint8_t* px = t->MutableData();
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double u = (x + 0.5) / size, v = (y + 0.5) / size;
+      const double d = std::hypot(u - (evenX ? 0.5 : 0.4), v - 0.6) / 0.35;
+      const double k = std::clamp((1 - d) / 0.5, 0.0, 1.0) * (evenX ? 1.0 : 0.7 + 0.3 * u);
+      px[y * size + x] = static_cast<uint8_t>(std::lround(k * 255));
+    }
+  return t;
+}
+
+// Stamps at random sub-pixel places for each brush and size, compared with exact bilinear
+// sampling: round brushes (whose mirrored phases share tables), lopsided ones (which share
+// none, or only along one axis), on targets whose rows are and are not whole 32-byte chunks.
 TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> pos(-20, 100);
-  for (int imageSize : {64, 128})
-    for (double size : {16.0, 23.7, 64.0, 128.0}) {
-      TexturePtr image = SoftDisc(imageSize);
-      const BrushImage plane = BrushImage::From(*image);
-      BrushStampKernel k;
-      k.Prepare(*image, size, size * 0.75);
-      const int W = 160, H = 140;
-      std::vector<uint8_t> got(W * H, 0);
-      std::vector<double> want(W * H, 0);
-      for (int s = 0; s < 40; ++s) {
-        const double x0 = pos(rng), y0 = pos(rng);
-        k.Stamp(got.data(), W, H, x0, y0);
-        for (int y = 0; y < H; ++y)
-          for (int x = 0; x < W; ++x)
-            want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
+  const std::pair<const char*, TexturePtr> images[] = {{"disc 64", SoftDisc(64)},
+                                                       {"disc 128", SoftDisc(128)},
+                                                       {"lopsided 96", Lopsided(96, false)},
+                                                       {"even along x 80", Lopsided(80, true)}};
+  for (const auto& [what, image] : images)
+    for (double size : {16.0, 23.7, 64.0, 128.0})
+      for (int W : {160, 150}) {
+        const BrushImage plane = BrushImage::From(*image);
+        BrushStampKernel k;
+        k.Prepare(*image, size, size * 0.75);
+        const int H = 140;
+        std::vector<uint8_t> got(W * H, 0);
+        std::vector<double> want(W * H, 0);
+        for (int s = 0; s < 40; ++s) {
+          const double x0 = pos(rng), y0 = pos(rng);
+          k.Stamp(got.data(), W, H, x0, y0);
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+              want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
+        }
+        double worst = 0;
+        for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
+        EXPECT_LE(worst, 1.0 / 255 + 1e-9) << what << " size " << size << " width " << W << " phases " << k.phases();
       }
-      double worst = 0;
-      for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
-      EXPECT_LE(worst, 1.0 / 255 + 1e-9) << "image " << imageSize << " size " << size << " phases " << k.phases();
-    }
 }
 
 // The shader stamps the controller's strip through the kernel and agrees with the generic
