@@ -147,8 +147,9 @@ TEST_F(GameSceneTest, EverySceneTextHasAllThirteenLanguages) {
   }
 }
 
-// Labels do not wrap: every text they can show, in every language, fits their width (canvas units
-// at the 1080 x 1920 reference, where one canvas unit is one pixel).
+// Every text a label can show, in every language, fits it: one line within its width, or for a
+// wrapping label its lines within its height (canvas units at the 1080 x 1920 reference, where
+// one canvas unit is one pixel).
 TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
   LocalizeManager* lm = LocalizeManager::Existing();
   ASSERT_NE(lm, nullptr);
@@ -184,6 +185,16 @@ TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
           const std::string text = line[static_cast<size_t>(lang)] + slot.postFix;
           const int w = r.MeasureLine(*font, slot.label->fontSize, text);
           ASSERT_GT(w, 0) << "the font of " << LanguageName(static_cast<LanguageType>(lang)) << " measures nothing";
+          if (slot.label->wrap) {
+            // A wrapping label fits by height: its lines within its rectangle.
+            LineMetrics m;
+            ASSERT_TRUE(r.Metrics(*font, slot.label->fontSize, m));
+            const size_t lines = BreakLines(r, *font, slot.label->fontSize, text, static_cast<int>(width)).size();
+            EXPECT_LE(static_cast<float>(lines) * m.lineSkip * slot.label->lineSpacing, rt->rect().height)
+                << slot.label->gameObject()->name << " \"" << text << "\" in "
+                << LanguageName(static_cast<LanguageType>(lang)) << ": " << lines << " lines";
+            continue;
+          }
           EXPECT_LE(w, width) << slot.label->gameObject()->transform().parent()->gameObject()->name << " \"" << text
                               << "\" in " << LanguageName(static_cast<LanguageType>(lang));
         }

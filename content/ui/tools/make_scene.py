@@ -57,6 +57,12 @@ def button(method, **arg):
     return {'type': 'Button', 'onClick': [call]}
 
 
+def dialog_button(target, method, **arg):
+    call = {'target': target, 'method': method}
+    call.update(arg)
+    return {'type': 'Button', 'onClick': [call]}
+
+
 def code_button():
     """Bound by the main screen on its first activation."""
     return {'type': 'Button'}
@@ -111,6 +117,71 @@ def badge(oid, text_id, active=False):
 def ad_marker(oid):
     return obj('AdMarker', [rt([1, 1], [-26, -22], [70, 50]), image('ad_marker.png', raycast=False), fades()], oid=oid,
                active=False)
+
+
+COMMON = 'ui/common/'
+# Each language under its own name, in the font that draws it.
+LANGUAGES = [(1, 'English', BOLD), (2, 'Tiếng Việt', BOLD), (3, 'Français', BOLD),
+             (4, '日本語', 'text/fonts/noto_sans_cjk_jp.json'), (5, '한국어', 'text/fonts/noto_sans_cjk_kr.json'),
+             (6, '中文', 'text/fonts/noto_sans_cjk_sc.json'), (7, 'Nederlands', BOLD), (8, 'Deutsch', BOLD),
+             (9, 'Italiano', BOLD), (10, 'Português', BOLD), (11, 'Русский', BOLD), (12, 'Español', BOLD),
+             (13, 'Bahasa Indonesia', BOLD)]
+
+
+CARD = [0.91, 0.88, 0.98, 1]
+
+
+def panel(size, pos=(0, 0)):
+    """A light lilac card, centred; white entries stand out on it."""
+    return [rt(CENTER, list(pos), list(size)),
+            {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1, 'border': [40, 40, 40, 40],
+             'color': CARD}]
+
+
+def pill(name, size, pos, color, method_comp, key, text_size=44, text_color=WHITE, oid=None):
+    return obj(name, [rt(CENTER, list(pos), list(size)),
+                      {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1, 'border': [40, 40, 40, 40],
+                       'color': color}, method_comp],
+               [obj('Text', [stretch(), label(key, text_size, text_color), localized(key)])], oid=oid)
+
+
+def dialogs():
+    dim = obj('Dim', [stretch(), image(None, color=[0, 0, 0, 0])])
+    entries = []
+    for i, (lang, name, font) in enumerate(LANGUAGES):
+        col, row = i % 2, i // 2
+        x = -215 + 430 * col if i < 12 else 0
+        y = 400 - 118 * row
+        entries.append(obj('Lang_' + str(lang), [
+            rt(CENTER, [x, y], [400, 100]),
+            {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1, 'border': [40, 40, 40, 40]},
+            {'type': 'LanguageSelection', 'id': 'lang%d' % lang, 'language': lang},
+            dialog_button('languageDialog', 'SelectLanguage', intArgument=i)],
+            [obj('Text', [stretch(), label(name, 40, INK, font=font)])]))
+    language = obj('LanguagePopup', [stretch(), {'type': 'CanvasGroup', 'id': 'languageGroup'},
+                                     {'type': 'LanguageController', 'id': 'languageDialog',
+                                      'canvasGroup': 'languageGroup', 'bgImage': 'languageDim',
+                                      'selections': ['lang%d' % lang for lang, _, _ in LANGUAGES]}], [
+        dict(dim, components=[stretch(), image(None, color=[0, 0, 0, 0], id='languageDim')]),
+        obj('Card', panel([920, 1260], (0, 10)), [
+            obj('Title', [rt(TOP, [0, -70], [800, 80]), label('Language', 56, INK), localized('language')]),
+            *entries,
+            pill('Close', [380, 110], [0, -545], [0.36, 0.27, 0.58, 1], dialog_button('languageDialog', 'Close'),
+                 'close'),
+        ]),
+    ], oid='languagePopup', active=False)
+    warning = obj('WarningPopup', [stretch(), {'type': 'CanvasGroup', 'id': 'warningGroup'},
+                                   {'type': 'WarningController', 'id': 'warningDialog', 'canvasGroup': 'warningGroup',
+                                    'bgImage': 'warningDim'}], [
+        dict(dim, components=[stretch(), image(None, color=[0, 0, 0, 0], id='warningDim')]),
+        obj('Card', panel([860, 500]), [
+            obj('Message', [rt(CENTER, [0, 70], [740, 240]),
+                            dict(label('', 46, INK), wrap=True), localized('no_ad')]),
+            pill('Ok', [320, 110], [0, -150], [0.27, 0.72, 0.35, 1], dialog_button('warningDialog', 'CloseButtonPress'),
+                 'ok'),
+        ]),
+    ], oid='warningPopup', active=False)
+    return [language, warning]
 
 
 def canvas():
@@ -250,8 +321,8 @@ def canvas():
         'objAdsHint': 'objAdsHint',
         'txtHint': 'txtHint',
         'ratingController': None,
-        'warningController': None,
-        'languageController': None,
+        'warningController': 'warningDialog',
+        'languageController': 'languageDialog',
         'levelViewController': None,
         'eventLevelViewController': None,
         'inputField': 'inputField',
@@ -267,7 +338,7 @@ def canvas():
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
-    ], [top_bar] + bottom + overlays, oid='canvasObject')
+    ], [top_bar] + bottom + dialogs() + overlays, oid='canvasObject')
 
 
 def confetti():

@@ -1,0 +1,138 @@
+// The language popup and the warning dialog of the shipped game scene.
+#include <gtest/gtest.h>
+
+#include "foundation/localize.h"
+#include "level/game_controller.h"
+#include "platform/prefs.h"
+#include "platform/render_scene.h"
+#include "platform/ui.h"
+#include "progress/user_data.h"
+#include "ui/canvas_controller.h"
+#include "ui/dialogs.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct DialogsTest : ::testing::Test {
+  Engine engine;
+  CanvasController* cc = nullptr;
+  LanguageController* language = nullptr;
+  WarningController* warning = nullptr;
+
+  void SetUp() override {
+    UseMemoryPrefs();
+    UserData::Unload();
+    engine.LoadScene("Game");
+    cc = CanvasController::current();
+    ASSERT_NE(cc, nullptr);
+    language = dynamic_cast<LanguageController*>(cc->languageController.get());
+    warning = dynamic_cast<WarningController*>(cc->warningController.get());
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(warning, nullptr);
+  }
+  void TearDown() override {
+    UserData::Unload();
+    SetPrefs(nullptr);
+  }
+  void Steps(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Step(kFrame);
+  }
+  bool InPlay() {
+    for (int i = 0; i < 600; ++i) {
+      GameController* gc = GameController::Current();
+      if (gc && gc->IsPlayingStage() && !cc->IsStartLoadingRunning()) return true;
+      engine.Step(kFrame);
+    }
+    return false;
+  }
+  int IndexOf(LanguageType t) const {
+    for (size_t i = 0; i < language->selections.size(); ++i)
+      if (language->selections[i]->language == t) return static_cast<int>(i);
+    return -1;
+  }
+  static Color Face(LanguageSelection* s) { return s->GetComponent<Image>()->color; }
+};
+
+TEST_F(DialogsTest, LanguagePopupHighlightsTheCurrentLanguageAndSwitchesTheScreenBehindIt) {
+  ASSERT_TRUE(InPlay());
+  ASSERT_EQ(language->selections.size(), static_cast<size_t>(kLanguageCount)) << "every language is offered";
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_EQ(lm->CurrentLanguage(), LanguageType::ENGLISH);
+  const std::string englishTask = cc->textDesc->text;
+
+  cc->ShowLanguagePopup();
+  CanvasGroup* group = language->canvasGroup.get();
+  EXPECT_TRUE(language->gameObject()->activeSelf());
+  EXPECT_FALSE(group->interactable) << "no input during the opening fade";
+  LanguageSelection* english = language->selections[static_cast<size_t>(IndexOf(LanguageType::ENGLISH))].get();
+  EXPECT_EQ(Face(english).g, LanguageSelection::kSelected.g);
+  Steps(0.35);
+  EXPECT_TRUE(group->interactable);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_NEAR(language->bgImage->color.a, Dialog::kDimAlpha, 1e-4);
+
+  // Through the entry's own authored button, as a tap would.
+  const int german = IndexOf(LanguageType::GERMAN);
+  ASSERT_GE(german, 0);
+  Button* entry = language->selections[static_cast<size_t>(german)]->GetComponent<Button>();
+  ASSERT_NE(entry, nullptr);
+  entry->Click();
+  EXPECT_EQ(lm->CurrentLanguage(), LanguageType::GERMAN);
+  EXPECT_EQ(Prefs().GetInt("language", -1), static_cast<int>(LanguageType::GERMAN));
+  EXPECT_NE(cc->textDesc->text, englishTask) << "the task line behind is re-translated at once";
+  EXPECT_EQ(cc->textDesc->text, *lm->GetText(std::to_string(GameController::Current()->levelController->designId)));
+  EXPECT_EQ(Face(english).g, 1.0f) << "the highlight moves";
+  EXPECT_EQ(Face(language->selections[static_cast<size_t>(german)].get()).g, LanguageSelection::kSelected.g);
+
+  language->Close();
+  Steps(0.15);
+  EXPECT_TRUE(language->gameObject()->activeSelf()) << "fading out";
+  EXPECT_GT(group->alpha, 0);
+  Steps(0.2);
+  EXPECT_FALSE(language->gameObject()->activeSelf());
+}
+
+TEST_F(DialogsTest, AnEntryOutsideTheListChangesNothing) {
+  ASSERT_TRUE(InPlay());
+  cc->ShowLanguagePopup();
+  log::LogCapture logs;
+  language->SelectLanguage(99);
+  language->SelectLanguage(-1);
+  EXPECT_EQ(LocalizeManager::Existing()->CurrentLanguage(), LanguageType::ENGLISH);
+  EXPECT_EQ(logs.Count("no language entry"), 2);
+}
+
+TEST_F(DialogsTest, WarningGoesAtOnceWhenClosedAndHasItsOwnFadeBesideAnotherDialog) {
+  ASSERT_TRUE(InPlay());
+  cc->ShowLanguagePopup();
+  Steps(0.1);
+  cc->ShowWarning();
+  CanvasGroup* w = warning->canvasGroup.get();
+  EXPECT_TRUE(warning->gameObject()->activeSelf());
+  EXPECT_FALSE(w->interactable);
+  Steps(0.25);
+  EXPECT_TRUE(w->interactable);
+  EXPECT_TRUE(language->canvasGroup->interactable) << "the language popup finished its own fade";
+  warning->CloseButtonPress();
+  EXPECT_FLOAT_EQ(w->alpha, 0) << "gone at once";
+  EXPECT_FALSE(w->EffectiveBlocksRaycasts()) << "and cannot be pressed";
+  EXPECT_TRUE(warning->gameObject()->activeSelf());
+  Steps(0.25);
+  EXPECT_FALSE(warning->gameObject()->activeSelf());
+  EXPECT_TRUE(language->gameObject()->activeSelf());
+}
+
+TEST_F(DialogsTest, AHintWithoutItemsOrAdvertisementShowsTheWarning) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->UpdateHint(-UserData::current->itemHint);
+  ASSERT_FALSE(warning->gameObject()->activeSelf());
+  cc->ButtonPressedHint();
+  Steps(0.5);
+  EXPECT_TRUE(warning->gameObject()->activeSelf()) << "no rewarded advertisement is ready at launch";
+  EXPECT_FALSE(GameController::Current()->isHint);
+}
+
+}  // namespace
+}  // namespace qv

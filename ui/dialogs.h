@@ -1,0 +1,79 @@
+#pragma once
+// Modal dialogs of the main screen: the warning shown when a rewarded advertisement cannot be
+// shown, and the language popup. Each opens by fading its group in with input off and takes
+// input once the fade ends; a dimming image behind it fades to a light shade with it.
+#include <vector>
+
+#include "foundation/localize.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace qv {
+
+class Dialog : public Component {
+ public:
+  Ref<CanvasGroup> canvasGroup;
+  Ref<Image> bgImage;
+
+  static constexpr float kDimAlpha = 0.117647f;  // 30 of 255
+  static constexpr float kDimTime = 0.15f;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("canvasGroup", canvasGroup);
+    v("bgImage", bgImage);
+  }
+  bool IsOpen() const;
+
+ protected:
+  void OpenDialog(float duration);
+  // Gone at once: input off and invisible, deactivated when a fade of `duration` ends.
+  void CloseAtOnce(float duration);
+  // Fades out from where it is over `duration`, then deactivates.
+  void CloseFading(float duration);
+  void Dim(float alpha);
+};
+
+class WarningController : public Dialog {
+  QV_COMPONENT(WarningController)
+ public:
+  static constexpr float kOpenTime = 0.2f;
+  void Show() { OpenDialog(kOpenTime); }
+  void CloseButtonPress();
+  void Close() { CloseAtOnce(kOpenTime); }
+};
+
+// One language of the popup; its own image is its face.
+class LanguageSelection : public Component {
+  QV_COMPONENT(LanguageSelection)
+ public:
+  LanguageType language = LanguageType::ENGLISH;
+
+  static constexpr Color kSelected{1, 0.7490196f, 0.9137255f, 1};
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("language", language);
+  }
+  void Select();
+  void Deselect();
+};
+
+class LanguageController : public Dialog {
+  QV_COMPONENT(LanguageController)
+ public:
+  std::vector<Ref<LanguageSelection>> selections;
+  Ref<LanguageSelection> current;
+
+  static constexpr float kOpenTime = 0.3f;
+
+  void Reflect(FieldVisitor& v) override {
+    Dialog::Reflect(v);
+    v("selections", selections);
+  }
+  void Show();
+  void SelectLanguage(int selectionId);
+  void Close();
+};
+
+}  // namespace qv
