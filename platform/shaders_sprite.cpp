@@ -241,6 +241,41 @@ QV_AVX2 inline bool Texels(const Plane& t, __m256i U, __m256i V, bool rowConstan
   return true;
 }
 
+// (x (256 - f) + y f) >> 8 per channel with one f for all lanes; f = 0 and 128 in bytes.
+QV_AVX2 inline __m256i LerpConst(__m256i x, __m256i y, int f) {
+  if (f == 0) return x;
+  if (f == 128) return _mm256_sub_epi8(_mm256_avg_epu8(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi8(1)));
+  const __m256i fw = _mm256_set1_epi16(static_cast<short>(f));
+  return Narrow(LerpW(Widen(x), Widen(y), {fw, fw}));
+}
+
+// Texels whose columns advance by a whole `step` (1 or 2) per pixel along a fixed row pair:
+// the fractions are the same for every lane, the texels come in plain loads. False near the
+// texture's right edge.
+QV_AVX2 inline bool TexelsStepped(const Plane& t, int ix0, int iy, int step, int fx, int fy, __m256i& out) {
+  if (ix0 < 0 || ix0 + 8 * step + 1 > t.w || iy < 0 || iy >= t.h - 1) return false;
+  const uint8_t* top = t.px + static_cast<size_t>(iy) * t.stride + static_cast<size_t>(ix0) * 4;
+  auto row = [&](const uint8_t* r) {
+    __m256i a, b;
+    if (step == 1) {
+      a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r));
+      if (fx == 0) return a;
+      b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 4));
+    } else {
+      const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r));
+      const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 32));
+      const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), odd = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+      a = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(lo, even), _mm256_permutevar8x32_epi32(hi, even), 0xF0);
+      if (fx == 0) return a;
+      b = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(lo, odd), _mm256_permutevar8x32_epi32(hi, odd), 0xF0);
+    }
+    return LerpConst(a, b, fx);
+  };
+  const __m256i upper = row(top);
+  out = fy == 0 ? upper : LerpConst(upper, row(top + t.stride), fy);
+  return true;
+}
+
 // Bilinear mask values (32-bit lanes, 0..255) for the lanes in `want`; false when one of
 // them reaches the mask's edge.
 QV_AVX2 inline bool MaskValues(const Plane& m, __m256i U, __m256i V, __m256i want, bool rowConstant, __m256i& out) {
@@ -308,6 +343,10 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
   const __m256i U8 = _mm256_set1_epi32(static_cast<int>(s.dU * 8)), V8 = _mm256_set1_epi32(static_cast<int>(s.dV * 8));
   const __m256i MU8 = _mm256_set1_epi32(static_cast<int>(s.dMU * 8)), MV8 = _mm256_set1_epi32(static_cast<int>(s.dMV * 8));
   const bool texRow = s.dV == 0, maskRow = s.dMV == 0;
+  // Whole-texel steps along a fixed row pair (unscaled or halved sprites): fractions fixed.
+  const int step = texRow && (s.dU == 65536 || s.dU == 131072) ? static_cast<int>(s.dU >> 16) : 0;
+  const int fx = static_cast<int>((s.U >> 8) & 255), fy = static_cast<int>((s.V >> 8) & 255);
+  const int iy = static_cast<int>(s.V >> 16);
   const bool kIdentity = k[0] == 256 && k[1] == 256 && k[2] == 256 && k[3] == 256;
   const __m256i kw = _mm256_setr_epi16(k[0], k[1], k[2], k[3], k[0], k[1], k[2], k[3], k[0], k[1], k[2], k[3], k[0], k[1],
                                        k[2], k[3]);
@@ -318,7 +357,8 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
   for (; i + 8 <= n; i += 8, p += 32, U = _mm256_add_epi32(U, U8), V = _mm256_add_epi32(V, V8),
                      MU = _mm256_add_epi32(MU, MU8), MV = _mm256_add_epi32(MV, MV8)) {
     __m256i tex = _mm256_set1_epi32(-1);
-    if (c.tex.px && !Texels(c.tex, U, V, texRow, tex)) {
+    if (c.tex.px && !(step && TexelsStepped(c.tex, static_cast<int>((s.U + s.dU * i) >> 16), iy, step, fx, fy, tex)) &&
+        !Texels(c.tex, U, V, texRow, tex)) {
       SpanScalar(c, s.At(i), k, p, 8);
       continue;
     }

@@ -270,7 +270,9 @@ IntRect TargetBox(const Texture& t) { return IntRect{0, 0, t.width(), t.height()
 
 // ---- Image ----------------------------------------------------------------------------------------
 
-struct Image::Cache {
+namespace {
+// One stretch of a sprite to a pixel size.
+struct Stretch {
   // What it was built from.
   const Sprite* sprite = nullptr;
   const Texture* texture = nullptr;
@@ -293,9 +295,46 @@ struct Image::Cache {
   void Spans();
   // px = base times the colour (premultiplied), redone only when the colour changes.
   void Tint(const Modulate& m);
+  bool Matches(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border) const {
+    return sprite == s && texture == s->texture().get() && w == width && h == height && sliced == slice &&
+           borderPx == bpx && srcBorder == border;
+  }
+  size_t Bytes() const { return base.capacity() + px.capacity(); }
 };
 
-void Image::Cache::Tint(const Modulate& m) {
+// Stretches kept from other sizes, so an image pulsing through the same few sizes (a button
+// breathing) builds each once; within a budget, the oldest dropped first.
+constexpr size_t kEarlierStretches = 16;
+constexpr size_t kEarlierBytes = size_t(8) << 20;
+}  // namespace
+
+struct Image::Cache : Stretch {
+  std::vector<Stretch> earlier;  // most recent first
+  // Makes the stretch current when one was kept; false when it must be built.
+  bool Recall(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border) {
+    for (size_t i = 0; i < earlier.size(); ++i) {
+      if (!earlier[i].Matches(s, width, height, slice, bpx, border)) continue;
+      Stretch found = std::move(earlier[i]);
+      earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(i));
+      Keep();
+      static_cast<Stretch&>(*this) = std::move(found);
+      return true;
+    }
+    Keep();
+    return false;
+  }
+  // Moves the current stretch to the front of the earlier ones.
+  void Keep() {
+    if (!sprite || base.empty()) return;
+    earlier.insert(earlier.begin(), std::move(static_cast<Stretch&>(*this)));
+    static_cast<Stretch&>(*this) = Stretch{};
+    size_t bytes = 0, n = 0;
+    while (n < earlier.size() && n < kEarlierStretches && bytes + earlier[n].Bytes() <= kEarlierBytes) bytes += earlier[n++].Bytes();
+    earlier.resize(n);
+  }
+};
+
+void Stretch::Tint(const Modulate& m) {
   const uint64_t key = (uint64_t(m.r) << 48) | (uint64_t(m.g) << 32) | (uint64_t(m.b) << 16) | m.a;
   if (key == tintKey && px.size() == base.size()) return;
   tintKey = key;
@@ -309,7 +348,7 @@ void Image::Cache::Tint(const Modulate& m) {
   Spans();
 }
 
-void Image::Cache::Spans() {
+void Stretch::Spans() {
   rows.assign(static_cast<size_t>(h), Row{0, 0, 0, 0});
   for (int y = 0; y < h; ++y) {
     const uint8_t* p = &px[static_cast<size_t>(y) * w * 4];
@@ -337,7 +376,7 @@ void Image::Cache::Spans() {
   }
 }
 
-void Image::Cache::Solid(int width, int height) {
+void Stretch::Solid(int width, int height) {
   sprite = nullptr;
   texture = nullptr;
   w = width;
@@ -347,7 +386,7 @@ void Image::Cache::Solid(int width, int height) {
   tintKey = ~0ull;
 }
 
-void Image::Cache::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
+void Stretch::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
   sprite = &s;
   texture = s.texture().get();
   w = width;
@@ -498,10 +537,9 @@ void Image::Draw(Texture& target, const UiNode& node) {
       if (d.y + d.w > h) d.y = d.y * h / (d.y + d.w), d.w = h - d.y;
       dst = Vec4(std::round(d.x), std::round(d.y), std::round(d.z), std::round(d.w));
     }
-    if (cache_ && cache_->sprite == sprite.get() && cache_->texture == sprite->texture().get() && cache_->w == w &&
-        cache_->h == h && cache_->sliced == slice && cache_->borderPx == dst && cache_->srcBorder == border)
-      return;
+    if (cache_ && cache_->Matches(sprite.get(), w, h, slice, dst, border)) return;
     if (!cache_) cache_ = std::make_unique<Cache>();
+    if (cache_->Recall(sprite.get(), w, h, slice, dst, border)) return;
     cache_->srcBorder = border;
     cache_->Build(*sprite, w, h, slice, dst);
   };

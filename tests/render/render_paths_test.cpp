@@ -4,6 +4,7 @@
 // textures, erase masks partly written, edges off the target).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,8 @@ struct Scene {
     Add(b, Vec3(0, 0, 0), 33, Vec3(4, 3, 1), colors::White, nullptr, 3);
     Add(b, Vec3(4.8f, 8.9f, 0), 0, Vec3(-3, 2, 1), Color(0.5f, 1, 1, 1), nullptr, 4);
     Add(a, Vec3(-5.2f, -9, 0), 180, Vec3(2, 2, 1), colors::White, nullptr, 5);
+    // Texel for texel (or two to one on the half-size frame), a fraction of a pixel off.
+    Add(a, Vec3(0.0025f, -6.0031f, 0), 0, Vec3(1), colors::White, nullptr, 5);
     // Erasable layers: an axis-aligned one and a rotated one, masks written in part.
     Add(a, Vec3(1, 5, 0), 0, Vec3(2.2f, 2.2f, 1), colors::White, Mask(256, 256, 90, 120, 70), 6);
     Add(b, Vec3(-1, -5, 0), 25, Vec3(5, 4, 1), Color(1, 1, 1, 0.9f), Mask(128, 128, 100, 30, 60), 7);
@@ -136,11 +139,11 @@ TEST(RenderPaths, KeptLayersGiveTheFullFrameAndFollowEveryChange) {
   Scene s;
   FrameRenderer& fr = FrameRenderer::Get();
   std::vector<SpriteRenderer*> layers = FindObjectsOfType<SpriteRenderer>();
-  std::sort(layers.begin(), layers.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(layers.begin(), layers.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
   ASSERT_GE(layers.size(), 8u);
   SpriteRenderer* backdrop = layers[0];
   SpriteRenderer* second = layers[1];
-  SpriteRenderer* erasable = layers[6];
+  SpriteRenderer* erasable = *std::find_if(layers.begin(), layers.end(), [](auto* r) { return r->HasPropertyBlock(); });
   const TexturePtr mask = erasable->propertyBlock().GetTexture(kMaskTex);
   ASSERT_TRUE(mask);
   struct Change {
