@@ -3,9 +3,19 @@
 #include "foundation/audio_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/store.h"
+#include "progress/user_data.h"
 
 namespace qv {
 
+QV_REGISTER_COMPONENT(RatingController)
+QV_REGISTER_OPERATION(RatingController, Show)
+QV_REGISTER_OPERATION(RatingController, SelectStar)
+QV_REGISTER_OPERATION(RatingController, Submit)
+QV_REGISTER_OPERATION(RatingController, Yes)
+QV_REGISTER_OPERATION(RatingController, No)
+QV_REGISTER_OPERATION(RatingController, CloseButtonPress)
+QV_REGISTER_OPERATION(RatingController, Close)
 QV_REGISTER_COMPONENT(WarningController)
 QV_REGISTER_COMPONENT(LanguageSelection)
 QV_REGISTER_COMPONENT(LanguageController)
@@ -67,6 +77,81 @@ void Dialog::CloseFading(float duration) {
     if (GameObject* go = self.get()) go->SetActive(false);
   });
   Dim(0);
+}
+
+// ---- rating --------------------------------------------------------------------------------
+
+void RatingController::Show() {
+  OpenDialog(kOpenTime);
+  SelectStar(5);
+}
+
+void RatingController::SelectStar(int scr) {
+  score = scr;
+  AudioManager::PlaySFX(SFXId::Button);
+  for (size_t i = 0; i < starImages.size(); ++i)
+    if (Image* star = starImages[i].get())
+      star->sprite = static_cast<int>(i) < score ? imageStarSelected : imageStarNormal;
+}
+
+void RatingController::Submit() {
+  AudioManager::PlaySFX(SFXId::Button);
+  if (score < 4) {
+    Close();
+    return;
+  }
+  log::Info("RATE = {}", score);
+  if (UserData::current) UserData::current->rated = true;
+  StartReview(true);
+}
+
+void RatingController::Yes() {
+  AudioManager::PlaySFX(SFXId::Button);
+  Close();
+  if (UserData::current) UserData::current->rated = true;
+  // The flow is the store's; it may finish after the dialog has gone.
+  StartReview(false);
+}
+
+void RatingController::No() {
+  AudioManager::PlaySFX(SFXId::Button);
+  Close();
+}
+
+void RatingController::CloseButtonPress() { No(); }
+
+void RatingController::StartReview(bool closeWhenDone) {
+  if (closeWhenDone) {
+    StartRoutine(ReviewRoutine());
+    return;
+  }
+  // Not tied to the dialog's routines: those end with its closing fade.
+  Store().RequestReview([](bool shown) {
+    if (shown) {
+      log::Info("--------Review success");
+    } else {
+      Store().OpenStorePage(StaticConfig::App_Url());
+      log::Info("--------Review fail in request operation");
+    }
+  });
+}
+
+Routine RatingController::ReviewRoutine() {
+  auto result = std::make_shared<int>(-1);  // -1 waiting, 0 failed, 1 shown
+  Store().RequestReview([result](bool shown) { *result = shown ? 1 : 0; });
+  if (*result < 0) {
+    WaitUntil answered([result] { return *result >= 0; });
+    co_await answered;
+  }
+  if (*result == 0) {
+    Store().OpenStorePage(StaticConfig::App_Url());
+    Close();
+    log::Info("--------Review fail in request operation");
+    co_return;
+  }
+  log::Info("--------Review success");
+  co_await WaitForSeconds(1.0);
+  Close();
 }
 
 // ---- warning -------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Modal dialogs of the main screen: the warning shown when a rewarded advertisement cannot be
-// shown, and the language popup. Each opens by fading its group in with input off and takes
+// Modal dialogs of the main screen: the rating offer, the warning shown when a rewarded
+// advertisement cannot be shown, and the language popup. Each opens by fading its group in with input off and takes
 // input once the fade ends; a dimming image behind it fades to a light shade with it.
 #include <vector>
 
@@ -32,6 +32,40 @@ class Dialog : public Component {
   // Fades out from where it is over `duration`, then deactivates.
   void CloseFading(float duration);
   void Dim(float alpha);
+};
+
+// Offered by the level transition after listed levels: five stars (preselected) and Submit, or
+// Yes and No. Four stars or more, or Yes, mark the player as having rated and start the store's
+// review flow; when that fails the store page opens instead.
+class RatingController : public Dialog {
+  QV_COMPONENT(RatingController)
+ public:
+  bool isStarRate = true;
+  std::vector<Ref<Image>> starImages;
+  SpritePtr imageStarNormal;
+  SpritePtr imageStarSelected;
+  int score = 5;
+
+  static constexpr float kOpenTime = 0.3f;
+
+  void Reflect(FieldVisitor& v) override {
+    Dialog::Reflect(v);
+    v("isStarRate", isStarRate);
+    v("starImages", starImages);
+    v("imageStarNormal", imageStarNormal);
+    v("imageStarSelected", imageStarSelected);
+  }
+  void Show();
+  void SelectStar(int scr);
+  void Submit();
+  void Yes();
+  void No();
+  void CloseButtonPress();
+  void Close() { CloseAtOnce(kOpenTime); }
+
+ private:
+  Routine ReviewRoutine();
+  void StartReview(bool closeWhenDone);
 };
 
 class WarningController : public Dialog {

@@ -3,7 +3,10 @@
 
 #include "foundation/localize.h"
 #include "level/game_controller.h"
+#include "monetisation/remote_config_control.h"
+#include "platform/device.h"
 #include "platform/prefs.h"
+#include "platform/store.h"
 #include "platform/render_scene.h"
 #include "platform/ui.h"
 #include "progress/user_data.h"
@@ -132,6 +135,138 @@ TEST_F(DialogsTest, AHintWithoutItemsOrAdvertisementShowsTheWarning) {
   Steps(0.5);
   EXPECT_TRUE(warning->gameObject()->activeSelf()) << "no rewarded advertisement is ready at launch";
   EXPECT_FALSE(GameController::Current()->isHint);
+}
+
+// ---- rating ------------------------------------------------------------------------------------
+
+// A store whose review flow fails.
+class FailingStore : public StoreService {
+ public:
+  std::vector<std::string> opened;
+  int reviews = 0;
+  void OpenStorePage(const std::string& url) override { opened.push_back(url); }
+  void RequestReview(std::function<void(bool)> done) override {
+    ++reviews;
+    done(false);
+  }
+};
+
+struct RatingTest : DialogsTest {
+  RatingController* rating = nullptr;
+  RecordingStore* store = nullptr;
+  void SetUp() override {
+    DialogsTest::SetUp();
+    for (auto& go : engine.objects())
+      if (auto* r = go->GetComponent<RatingController>()) rating = r;
+    ASSERT_NE(rating, nullptr) << "the scene has the rating dialog";
+    auto s = std::make_unique<RecordingStore>();
+    store = s.get();
+    SetStore(std::move(s));
+  }
+  void TearDown() override {
+    SetStore(nullptr);
+    SetDevice(nullptr);
+    RemoteConfigControl::ResetStatics();
+    DialogsTest::TearDown();
+  }
+  int Chosen() const {
+    int n = 0;
+    for (const Ref<Image>& star : rating->starImages) n += star->sprite == rating->imageStarSelected ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(RatingTest, OpensWithFiveStarsAndSubmitStartsTheReviewThenClosesASecondLater) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->rated = false;
+  log::LogCapture logs;
+  rating->Show();
+  EXPECT_EQ(rating->score, 5);
+  EXPECT_EQ(Chosen(), 5);
+  EXPECT_FALSE(rating->canvasGroup->interactable);
+  Steps(0.35);
+  EXPECT_TRUE(rating->canvasGroup->interactable);
+  rating->Submit();
+  EXPECT_TRUE(UserData::current->rated);
+  EXPECT_EQ(store->reviews, 1);
+  EXPECT_TRUE(logs.Contains("RATE = 5"));
+  Steps(0.9);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 1) << "open until a second after the review";
+  Steps(0.2);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 0);
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+  EXPECT_TRUE(logs.Contains("--------Review success"));
+  EXPECT_TRUE(store->opened.empty());
+}
+
+TEST_F(RatingTest, FewerThanFourStarsCloseWithoutRating) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->rated = false;
+  rating->Show();
+  Steps(0.35);
+  rating->SelectStar(3);
+  EXPECT_EQ(Chosen(), 3);
+  rating->Submit();
+  EXPECT_FALSE(UserData::current->rated);
+  EXPECT_EQ(store->reviews, 0);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 0) << "gone at once";
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+
+  // Later leaves the record alone too.
+  rating->Show();
+  Steps(0.35);
+  rating->No();
+  EXPECT_FALSE(UserData::current->rated);
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
+  ASSERT_TRUE(InPlay());
+  auto failing = std::make_unique<FailingStore>();
+  FailingStore* f = failing.get();
+  SetStore(std::move(failing));
+  UserData::current->rated = false;
+  rating->Show();
+  Steps(0.35);
+  rating->SelectStar(4);
+  rating->Submit();
+  EXPECT_TRUE(UserData::current->rated) << "set before the flow; a failure does not clear it";
+  EXPECT_EQ(f->reviews, 1);
+  ASSERT_EQ(f->opened.size(), 1u);
+  EXPECT_EQ(f->opened[0].rfind("market://details?id=", 0), 0u) << f->opened[0];
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverGetIt) {
+  ASSERT_TRUE(InPlay());
+  cc->ratingController = Ref<Component>(rating);  // wired as the scene will be
+  UseFakeDevice().reachable = true;
+  RemoteConfigControl::rateLevels = {1};
+  UserData::current->rated = false;
+  GameController* gc = GameController::Current();
+  while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  ASSERT_EQ(UserData::current->level, 2);
+  Steps(1.0);
+  cc->ButtonPressNext();
+  Steps(0.5);
+  EXPECT_TRUE(rating->gameObject()->activeSelf());
+  EXPECT_FALSE(cc->imageLoading->gameObject()->activeSelf()) << "the cover waits for the answer";
+  EXPECT_FALSE(gc->IsLoading());
+  rating->No();
+  Steps(0.5);  // the dialog's fade, then the cover
+  for (int i = 0; i < 300 && !gc->IsPlayingStage(); ++i) engine.Step(kFrame);
+  EXPECT_TRUE(gc->IsPlayingStage());
+  EXPECT_EQ(gc->levelController->designId, 1002);
+
+  // A select screen's transition passes showRating false: no offer even at a listed level.
+  RemoteConfigControl::rateLevels = {UserData::current->level - 1};
+  cc->PlayLoadLevelAnimation({}, false);
+  Steps(0.1);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ def ad_marker(oid):
 
 
 COMMON = 'ui/common/'
+WIRE_RATING = False
 # Each language under its own name, in the font that draws it.
 LANGUAGES = [(1, 'English', BOLD), (2, 'Tiếng Việt', BOLD), (3, 'Français', BOLD),
              (4, '日本語', 'text/fonts/noto_sans_cjk_jp.json'), (5, '한국어', 'text/fonts/noto_sans_cjk_kr.json'),
@@ -181,7 +182,25 @@ def dialogs():
                  'ok'),
         ]),
     ], oid='warningPopup', active=False)
-    return [language, warning]
+    stars = [obj('Star%d' % n, [rt(CENTER, [-240 + 120 * (n - 1), -10], [110, 110]), image('star_on.png', id='star%d' % n),
+                                dialog_button('ratingDialog', 'SelectStar', intArgument=n)]) for n in range(1, 6)]
+    rating = obj('RatingPopup', [stretch(), {'type': 'CanvasGroup', 'id': 'ratingGroup'},
+                                 {'type': 'RatingController', 'id': 'ratingDialog', 'canvasGroup': 'ratingGroup',
+                                  'bgImage': 'ratingDim', 'isStarRate': True,
+                                  'starImages': ['star%d' % n for n in range(1, 6)],
+                                  'imageStarNormal': ART + 'star_off.png', 'imageStarSelected': ART + 'star_on.png'}], [
+        dict(dim, components=[stretch(), image(None, color=[0, 0, 0, 0], id='ratingDim')]),
+        obj('Card', panel([860, 640]), [
+            obj('Title', [rt(TOP, [0, -70], [780, 80]), label('Rate Us', 56, INK), localized('rate_us')]),
+            obj('Prompt', [rt(TOP, [0, -180], [760, 130]), dict(label('', 42, INK), wrap=True),
+                           localized('rate_prompt')]),
+            *stars,
+            pill('Later', [300, 110], [-170, -220], [0.6, 0.56, 0.68, 1], dialog_button('ratingDialog', 'No'), 'later'),
+            pill('Submit', [300, 110], [170, -220], [0.27, 0.72, 0.35, 1], dialog_button('ratingDialog', 'Submit'),
+                 'submit'),
+        ]),
+    ], oid='ratingPopup', active=False)
+    return [rating, language, warning]
 
 
 def canvas():
@@ -320,7 +339,9 @@ def canvas():
         'notiHint': 'notiHint',
         'objAdsHint': 'objAdsHint',
         'txtHint': 'txtHint',
-        'ratingController': None,
+        # The rating offer stops the level transition until the player answers; it is wired once
+        # automated play answers it too.
+        'ratingController': 'ratingDialog' if WIRE_RATING else None,
         'warningController': 'warningDialog',
         'languageController': 'languageDialog',
         'levelViewController': None,

@@ -194,6 +194,16 @@ def go_button():
     render('go', doc, 140, 76)
 
 
+def stars():
+    """The rating dialog's star, chosen and not."""
+    for name, color in (('star_on', '#ffd23f'), ('star_off', '#d9d4e6')):
+        doc = Doc()
+        doc.add(shade(doc, poly(star_pts(0, -0.03, 0.52, 0.24)), color, d=0.05, sw=0.07))
+        if name == 'star_on':
+            doc.add(gloss(-0.12, 0.14, 0.1, 0.05, rot=30, op=0.6))
+        render(name, doc, 120, 120)
+
+
 def bar():
     doc = Doc()
     doc.add(shade(doc, rect(0, 0, 7.0, 0.56, 0.28), '#ffffff', d=0.05, rim='#d9d4e6'))
@@ -289,6 +299,7 @@ def main():
     next_button()
     go_button()
     bar()
+    stars()
     eraser_mascot()
     logo()
     loading_background()
