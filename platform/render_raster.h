@@ -110,25 +110,41 @@ void RasterizeSpans(const DrawCall& call, const Mat4& mvp, Span&& span) {
 
     // Edge k runs from vertex k to k+1: e = A (x - px) + B (y - py), inside > 0, with
     // ties owned by top and left edges.
+    // The bound each edge puts on x is floor(K / d) with K growing by 16 B a row: kept as a
+    // quotient and remainder stepped from row to row, the same integers as dividing anew.
     struct Edge {
-      int64_t A, B, px, py, bias;
+      int64_t A, K, B16, d, q, r, qs, rs;
     };
     Edge E[3];
     for (int k = 0; k < 3; ++k) {
       const int k1 = (k + 1) % 3;
       const int64_t dx = X[k1] - X[k], dy = Y[k1] - Y[k];
-      E[k] = {-dy, dx, X[k], Y[k], ((dy == 0 && dx < 0) || dy > 0) ? 0 : 1};
+      const int64_t A = -dy, B = dx, bias = ((dy == 0 && dx < 0) || dy > 0) ? 0 : 1;
+      // Inside when 16 A x + K >= 0.
+      const int64_t K = B * (minY * 16 + 8 - Y[k]) + A * (8 - X[k]) - bias;
+      Edge& e = E[k];
+      e.A = A, e.K = K, e.B16 = 16 * B, e.d = 16 * (A < 0 ? -A : A);
+      e.q = e.r = e.qs = e.rs = 0;
+      if (e.d) {
+        e.q = detail::FloorDiv(K, e.d), e.r = K - e.q * e.d;
+        e.qs = detail::FloorDiv(16 * B, e.d), e.rs = 16 * B - e.qs * e.d;
+      }
     }
     int wx0 = W, wx1 = -1, wy0 = H, wy1 = -1;
     for (int64_t y = minY; y <= maxY; ++y) {
-      const int64_t yc = y * 16 + 8;
       int64_t lo = minX, hi = maxX;
-      for (int k = 0; k < 3 && lo <= hi; ++k) {
-        // Inside when 16 A x + K >= 0.
-        const int64_t K = E[k].B * (yc - E[k].py) + E[k].A * (8 - E[k].px) - E[k].bias;
-        if (E[k].A > 0) lo = std::max(lo, -detail::FloorDiv(K, 16 * E[k].A));
-        else if (E[k].A < 0) hi = std::min(hi, detail::FloorDiv(K, -16 * E[k].A));
-        else if (K < 0) hi = lo - 1;
+      for (const Edge& e : E) {
+        if (e.A > 0) lo = std::max(lo, -e.q);
+        else if (e.A < 0) hi = std::min(hi, e.q);
+        else if (e.K < 0) hi = lo - 1;
+      }
+      for (Edge& e : E) {  // on to the next row
+        if (e.d) {
+          e.q += e.qs, e.r += e.rs;
+          if (e.r >= e.d) e.r -= e.d, ++e.q;
+        } else {
+          e.K += e.B16;
+        }
       }
       if (lo > hi) continue;
       const float xc = lo + 0.5f - a->x, ycf = y + 0.5f - a->y;

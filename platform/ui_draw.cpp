@@ -305,7 +305,7 @@ struct Stretch {
 // Stretches kept from other sizes, so an image pulsing through the same few sizes (a button
 // breathing) builds each once; within a budget, the oldest dropped first.
 constexpr size_t kEarlierStretches = 16;
-constexpr size_t kEarlierBytes = size_t(8) << 20;
+constexpr size_t kEarlierBytes = size_t(4) << 20;
 }  // namespace
 
 struct Image::Cache : Stretch {

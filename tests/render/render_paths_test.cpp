@@ -132,6 +132,55 @@ TEST(RenderPaths, VectorLoopsGiveTheScalarBytesAndStayNearTheReference) {
   }
 }
 
+// The rasteriser's spans against the edge functions tested at every pixel centre: vertices on
+// the 1/16 pixel grid, inside when every edge function is non-negative after the top-left
+// bias. Random triangles of every shape and size, many partly off the target.
+TEST(RenderPaths, SpansCoverExactlyThePixelCentresInsideEveryEdge) {
+  const int W = 97, H = 83;
+  RenderTexture target(W, H, 0, TextureFormat::R8);
+  Mesh mesh;
+  mesh.vertices.resize(3);
+  mesh.triangles = {0, 1, 2};
+  DrawCall call;
+  call.target = &target;
+  call.mesh = &mesh;
+  unsigned r = 7;
+  auto rnd = [&](float lo, float hi) {
+    r = r * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<float>((r >> 8) & 0xFFFF) / 65535.0f;
+  };
+  std::vector<int> got(static_cast<size_t>(W) * H), want(got.size());
+  for (int t = 0; t < 400; ++t) {
+    const float reach = t % 4 == 0 ? 0.05f : (t % 4 == 1 ? 0.4f : 1.6f);
+    const float cx = rnd(-1, 1), cy = rnd(-1, 1);
+    for (Vec3& v : mesh.vertices) v = Vec3(cx + rnd(-reach, reach), cy + rnd(-reach, reach), 0);
+    std::fill(got.begin(), got.end(), 0);
+    raster::RasterizeSpans(call, Mat4(1), [&](int y, int x0, int x1, raster::Varyings, const raster::Varyings&, uint8_t*) {
+      for (int x = x0; x <= x1; ++x) ++got[static_cast<size_t>(y) * W + x];
+    });
+    // The same snapping and orientation as the rasteriser, then every centre tested.
+    int64_t X[3], Y[3];
+    for (int k = 0; k < 3; ++k) {
+      X[k] = std::llround((mesh.vertices[k].x * 0.5f + 0.5f) * W * 16.0f);
+      Y[k] = std::llround((0.5f - mesh.vertices[k].y * 0.5f) * H * 16.0f);
+    }
+    const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area < 0) std::swap(X[1], X[2]), std::swap(Y[1], Y[2]);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool in = area != 0;
+        for (int k = 0; k < 3 && in; ++k) {
+          const int k1 = (k + 1) % 3;
+          const int64_t dx = X[k1] - X[k], dy = Y[k1] - Y[k];
+          const int64_t bias = ((dy == 0 && dx < 0) || dy > 0) ? 0 : 1;
+          in = -dy * (16 * x + 8 - X[k]) + dx * (16 * y + 8 - Y[k]) - bias >= 0;
+        }
+        want[static_cast<size_t>(y) * W + x] = in ? 1 : 0;
+      }
+    ASSERT_EQ(got, want) << "triangle " << t;
+  }
+}
+
 // The kept bottom layers: each frame, drawn with the copy, equals the frame drawn in full, while
 // the bottom layers change in every way that shows (moved, recoloured, texture rewritten, mask
 // written, material value changed, order changed, disabled) and when they stay still.
