@@ -114,6 +114,7 @@ struct SafeAreaCase {
   bool size, position;
   float growth;     // canvas units added to the height
   float drop;       // canvas units moved down
+  friend void PrintTo(const SafeAreaCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SafeAreaTest : public ::testing::TestWithParam<SafeAreaCase> {};
