@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "platform/vibrator.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
 
@@ -19,6 +20,16 @@ namespace qv {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+// Stands in for the quick eraser popup: counts the main screen's OnVisible calls.
+class PopupProbe : public Component {
+  QV_COMPONENT(PopupProbe)
+ public:
+  int visibleCalls = 0;
+  void OnVisible() { ++visibleCalls; }
+};
+QV_REGISTER_COMPONENT(PopupProbe)
+QV_REGISTER_OPERATION(PopupProbe, OnVisible)
 
 struct MainScreenTest : ::testing::Test {
   Engine engine;
@@ -372,6 +383,56 @@ TEST_F(MainScreenTest, PressesThatClickAndPressesThatStaySilent) {
   Steps(0.6);
   cc->ButtonPressNext();
   EXPECT_TRUE(clicking()) << "next";
+}
+
+// ---- vibration -----------------------------------------------------------------------------
+
+TEST_F(MainScreenTest, VibrationToggleFlipsTheRecordAndItsFaceAndAWinVibratesOnlyWhenOn) {
+  auto rec = std::make_unique<RecordingVibrator>();
+  RecordingVibrator* vib = rec.get();
+  SetVibrator(std::move(rec));
+  Build();
+  ASSERT_TRUE(UserData::current->hasVibrate);
+  EXPECT_EQ(cc->vibrationImage->sprite, cc->vibrationActive);
+  cc->OnLevelWin();
+  EXPECT_EQ(vib->calls, std::vector<std::int64_t>{10});
+  cc->OnClickVibration();
+  EXPECT_FALSE(UserData::current->hasVibrate);
+  EXPECT_EQ(cc->vibrationImage->sprite, cc->vibrationDeactive);
+  cc->OnLevelStart(2, 1002, "");
+  cc->OnLevelWin();
+  EXPECT_EQ(vib->calls.size(), 1u) << "no vibration when it is off";
+  cc->OnClickVibration();
+  EXPECT_EQ(cc->vibrationImage->sprite, cc->vibrationActive);
+  SetVibrator(nullptr);
+}
+
+// ---- quick eraser popup ----------------------------------------------------------------------
+
+TEST_F(MainScreenTest, QuickEraserPopupOpensAndClosesOnlyBetweenItsFades) {
+  Build();
+  auto* probe = dynamic_cast<PopupProbe*>(cc->eraserPopup.get());
+  ASSERT_NE(probe, nullptr);
+  GameObject* popup = probe->gameObject();
+  CanvasGroup* group = popup->GetComponent<CanvasGroup>();
+  cc->SetEraserPopupVisible(true);
+  EXPECT_TRUE(popup->activeSelf());
+  EXPECT_EQ(probe->visibleCalls, 1);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  Steps(0.1);
+  cc->SetEraserPopupVisible(false);  // during the opening fade
+  Steps(0.2);
+  EXPECT_TRUE(popup->activeSelf()) << "it cannot be closed before its fade is over";
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  cc->SetEraserPopupVisible(false);
+  Steps(0.1);
+  cc->SetEraserPopupVisible(true);  // during the closing fade
+  EXPECT_EQ(probe->visibleCalls, 1) << "nor opened during its closing fade";
+  Steps(0.2);
+  EXPECT_FALSE(popup->activeSelf());
+  cc->SetEraserPopupVisible(true);
+  EXPECT_EQ(probe->visibleCalls, 2);
+  EXPECT_TRUE(popup->activeSelf());
 }
 
 // ---- level start texts ---------------------------------------------------------------------
