@@ -240,8 +240,8 @@ def canvas():
                                 button('ButtonPressedRemovedAds')], oid='buttonRemoveAds'),
         obj('LevelLabel', [rt(TOP, [0, -188], [360, 64]), sliced('level_ribbon.png', [40, 40, 40, 40])],
             [obj('Text', [stretch(), label('Level', 42, WHITE, cid='textLevel'), localized('level')])]),
-        obj('TaskLine', [rt(TOP, [0, -257], [1020, 68]), sliced('task_panel.png', [45, 45, 45, 45])],
-            [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('', 40, INK, cid='textDesc'),
+        obj('TaskLine', [rt(TOP, [0, -260], [1020, 76]), sliced('task_panel.png', [45, 45, 45, 45])],
+            [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('', 46, INK, cid='textDesc'),
                           localized('')])]),
     ]
 
