@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "progress/eraser_property.h"
 #include "progress/user_data.h"
+#include "ui/dialogs.h"
 
 namespace qv {
 
@@ -189,6 +190,28 @@ void CanvasController::ShowPopupUnlockEraser(const std::shared_ptr<EraserPropert
 void CanvasController::ShowDailyRewardView() { CallScreen(dailyRewardView, "dailyRewardView", "InitView"); }
 
 void CanvasController::ShowWarning() { CallScreen(warningController, "warningController", "Show"); }
+
+int CanvasController::DeclineDialogs() {
+  int open = 0;
+  auto live = [](const Ref<Component>& c) -> Dialog* {
+    auto* d = dynamic_cast<Dialog*>(c.get());
+    // A dialog already closing takes no input and needs no answer.
+    return d && d->IsOpen() && d->canvasGroup && d->canvasGroup->blocksRaycasts ? d : nullptr;
+  };
+  if (auto* r = dynamic_cast<RatingController*>(live(ratingController))) {
+    r->No();
+    ++open;
+  }
+  if (auto* w = dynamic_cast<WarningController*>(live(warningController))) {
+    w->CloseButtonPress();
+    ++open;
+  }
+  if (auto* l = dynamic_cast<LanguageController*>(live(languageController))) {
+    l->Close();
+    ++open;
+  }
+  return open;
+}
 
 // ---- buttons -------------------------------------------------------------------------------
 

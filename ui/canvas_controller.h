@@ -165,6 +165,11 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   // A typed level number: a signed decimal integer, blanks around it allowed.
   static bool ParseLevelNumber(const std::string& text, int& out);
 
+  // Answers every open dialog of the main screen as a player who wants to go on would: the
+  // rating offer with Later, the warning with its button, the language popup with Close.
+  // Returns how many were open. For automated play.
+  int DeclineDialogs();
+
   // State the tests and the automated player look at.
   bool IsTransitionRunning() const { return transitionRoutine_ != 0; }
   bool IsStartLoadingRunning() const { return startRoutine_ != 0; }

@@ -263,10 +263,32 @@ TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverG
   EXPECT_EQ(gc->levelController->designId, 1002);
 
   // A select screen's transition passes showRating false: no offer even at a listed level.
+  // (Automated play answers the offer through DeclineDialogs; see below.)
   RemoteConfigControl::rateLevels = {UserData::current->level - 1};
   cc->PlayLoadLevelAnimation({}, false);
   Steps(0.1);
   EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) {
+  ASSERT_TRUE(InPlay());
+  cc->ratingController = Ref<Component>(rating);
+  UseFakeDevice().reachable = true;
+  RemoteConfigControl::rateLevels = {1};
+  UserData::current->rated = false;
+  GameController* gc = GameController::Current();
+  while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  EXPECT_EQ(cc->DeclineDialogs(), 0);
+  Steps(1.0);
+  cc->ButtonPressNext();
+  cc->ShowWarning();
+  Steps(0.4);
+  EXPECT_EQ(cc->DeclineDialogs(), 2) << "the rating offer and the warning";
+  EXPECT_EQ(cc->DeclineDialogs(), 0) << "both are closing";
+  EXPECT_FALSE(UserData::current->rated);
+  for (int i = 0; i < 300 && !gc->IsPlayingStage(); ++i) engine.Step(kFrame);
+  EXPECT_TRUE(gc->IsPlayingStage());
+  EXPECT_EQ(gc->levelController->designId, 1002);
 }
 
 }  // namespace
