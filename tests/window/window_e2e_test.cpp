@@ -65,6 +65,7 @@ class Player {
 
   int won = 0;
   bool failedStrokeKeptTheLevel = false;
+  int declined = 0;
   bool savedOnPause = false;
   bool heldStillWhilePaused = false;
   bool settingsOpened = false;
@@ -143,6 +144,11 @@ class Player {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
     if (!gc || !cc) return Fail("the game scene has no game controller or main screen");
+    if (DeclineOpenDialogs()) {  // the rating offer after a listed level, as a player says later
+      ++declined;
+      Wait(20);
+      return;
+    }
     switch (phase_) {
       case Phase::WaitLevel:
         if (LevelReadyForPlay()) {
