@@ -514,7 +514,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       const bool single = r.run_type == Run::RT_Iteration;
       if (!median && !single) continue;
-      const std::string name = r.run_name.str();
+      // Keyed by name and argument: "B1_Stamp/ours/64", "B3_ErasePass/ours" (not its run options).
+      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
       if (single && values_.count(name) && medianSeen_.count(name)) continue;
       if (median) medianSeen_.insert(name);
       Entry& e = values_[name];
