@@ -9,6 +9,7 @@ namespace qv {
 
 QV_REGISTER_COMPONENT(AvoidSafeArea)
 QV_REGISTER_COMPONENT(CanvasAspectFit)
+QV_REGISTER_COMPONENT(ImageFitScreen)
 
 float AvoidSafeArea::GetUnsafeAreaRatio() {
   if (unsafeAreaRatio < 0) {
@@ -57,6 +58,28 @@ void CanvasAspectFit::Awake() {
   }
   scaler->matchWidthOrHeight =
       MatchFor(Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())), scaler->referenceResolution);
+}
+
+float ImageFitScreen::CoverScale(Vec2 screen, Vec2 reference, float match, Vec2 imageSize) {
+  if (imageSize.x <= 0 || imageSize.y <= 0) return 1;
+  const float k = CanvasScaler::ScaleFactorFor(screen, reference, match);
+  if (k <= 0) return 1;
+  const Vec2 canvasSize = screen / k;
+  return std::max(canvasSize.x / imageSize.x, canvasSize.y / imageSize.y);
+}
+
+void ImageFitScreen::Start() {
+  Canvas* c = canvas.get();
+  Image* img = image.get();
+  CanvasScaler* scaler = c ? c->GetComponent<CanvasScaler>() : nullptr;
+  RectTransform* rt = img ? img->rectTransform() : nullptr;
+  if (!scaler || !rt) {
+    log::Warning("ImageFitScreen on '{}' needs a canvas with a scaler and an image", name());
+    return;
+  }
+  const float s = CoverScale(Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())),
+                             scaler->referenceResolution, scaler->matchWidthOrHeight, rt->sizeDelta);
+  img->transform().localScale = Vec3(s, s, 1);
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 
 namespace qv {
 
+class Canvas;
+class Image;
 class RectTransform;
 
 class AvoidSafeArea : public Component {
@@ -35,6 +37,24 @@ class AvoidSafeArea : public Component {
 
  private:
   float CanvasHeight() const;
+};
+
+// Scales a background image so that it covers its whole canvas on any screen, overflowing in
+// one direction rather than stretching. Runs once, when first activated.
+class ImageFitScreen : public Component {
+  QV_COMPONENT(ImageFitScreen)
+ public:
+  Ref<Canvas> canvas;  // its scaler's settings are used
+  Ref<Image> image;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("canvas", canvas);
+    v("image", image);
+  }
+  void Start() override;
+  // The uniform scale that makes an image of `imageSize` cover the canvas of `screen`.
+  static float CoverScale(Vec2 screen, Vec2 reference, float match, Vec2 imageSize);
 };
 
 // Keeps the whole reference width of a canvas on screens narrower than the reference (tall

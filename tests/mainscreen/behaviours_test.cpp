@@ -2,6 +2,8 @@
 // safe-area fit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input.h"
 #include "platform/render_scene.h"
 #include "platform/ui.h"
@@ -190,6 +192,45 @@ TEST(CanvasAspectFitTest, TallScreensMatchTheWidthOthersTheHeight) {
     const float k = scaler->ScaleFactorFor(Vec2(c.w, c.h));
     EXPECT_NEAR(c.w / k, c.canvasWidth, 0.5f) << c.w << "x" << c.h;
   }
+  FrameRenderer::Get().SetSize(1080, 1920);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ImageFitScreenTest, TheImageCoversTheCanvasWithoutStretching) {
+  const Vec2 ref(1080, 1920);
+  struct Case {
+    Vec2 screen;
+    float match;
+    float scale;
+  };
+  for (Case c : {Case{{1080, 1920}, 1, 1}, {{540, 960}, 1, 1},
+                 {{1080, 2400}, 0.5f, std::sqrt(1.25f)},  // k = sqrt(1.25), canvas 966 x 2147
+                 {{1080, 2400}, 0, 1.25f},               // canvas 1080 x 2400
+                 {{720, 960}, 1, 1.3333334f}}) {         // canvas 1440 x 1920
+    EXPECT_NEAR(ImageFitScreen::CoverScale(c.screen, ref, c.match, ref), c.scale, 1e-4)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
+  }
+  // Applied on first activation, to the image's own scale.
+  Engine engine;
+  FrameRenderer::Get().SetSize(720, 960);
+  GameObject* canvasGo = engine.CreateGameObject("Canvas");
+  canvasGo->AddComponent<RectTransform>();
+  canvasGo->AddComponent<CanvasScaler>()->matchWidthOrHeight = 1;
+  auto* canvas = canvasGo->AddComponent<Canvas>();
+  GameObject* bg = engine.CreateGameObject("Background", &canvasGo->transform());
+  bg->AddComponent<RectTransform>()->sizeDelta = ref;
+  auto* img = bg->AddComponent<Image>();
+  auto* fit = bg->AddComponent<ImageFitScreen>();
+  fit->canvas = canvas;
+  fit->image = img;
+  engine.Step(1.0 / 60);
+  EXPECT_NEAR(bg->transform().localScale.x, 1.3333334f, 1e-4);
+  EXPECT_NEAR(bg->transform().localScale.y, 1.3333334f, 1e-4);
   FrameRenderer::Get().SetSize(1080, 1920);
 }
 

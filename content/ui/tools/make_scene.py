@@ -283,8 +283,10 @@ def canvas():
     overlays = [
         obj('LevelCover', [stretch(), image(None, color=[0.96, 0.94, 1, 0], id='imageLoading')], oid='cover',
             active=False),
-        obj('StartLoading', [stretch(), image('loading_background.png'),
-                             {'type': 'CanvasGroup', 'id': 'loadingGroup'}], [
+        obj('StartLoading', [stretch(), {'type': 'CanvasGroup', 'id': 'loadingGroup'}], [
+            # Covers the screen at any aspect without stretching the picture.
+            obj('Background', [rt(CENTER, [0, 0], [1080, 1920]), image('loading_background.png', id='loadingBackground'),
+                               {'type': 'ImageFitScreen', 'canvas': 'canvasComponent', 'image': 'loadingBackground'}]),
             obj('Logo', [rt(CENTER, [0, 430], [720, 240]), image('logo.png', raycast=False)]),
             obj('Mascot', [rt(CENTER, [0, 120], [420, 260]), image('mascot.png', raycast=False),
                            {'type': 'TweenScale', 'subject': 'mascot', 'scale': [1.06, 1.06, 1], 'duration': 0.8,
@@ -355,7 +357,7 @@ def canvas():
     }
     return obj('Canvas', [
         {'type': 'RectTransform', 'id': 'canvasRect'},
-        {'type': 'Canvas', 'sortingOrder': 0},
+        {'type': 'Canvas', 'sortingOrder': 0, 'id': 'canvasComponent'},
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
