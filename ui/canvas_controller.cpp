@@ -220,7 +220,6 @@ void CanvasController::ButtonPressedHint() {
 }
 
 void CanvasController::OnClickSkip() {
-  stageInPlay_ = false;
   if (LevelFlow* flow = LevelFlow::current) flow->SkipLevel();
   else log::Info("CanvasController: no game controller; skip ignored");
 }

@@ -252,6 +252,10 @@ TEST_F(MainScreenTest, TicksMarkTheWinAndEachStageGoneByAndLeaveWithTheLevel) {
   cc->OnLevelStart(5, 1005, "");
   engine.Step(kFrame);
   EXPECT_EQ(marks.childCount(), 0);
+  // A skip that did not happen (no advertisement) leaves the level's stages counting.
+  cc->OnClickSkip();
+  cc->OnLevelStart(5, 1005, "");
+  EXPECT_EQ(named("StageTick"), 1);
 }
 
 // ---- settings group --------------------------------------------------------------------------
