@@ -4,6 +4,7 @@
 // frames with every layer drawn each frame, and with every optimisation off (the renderer's
 // float reference paths); a breakdown of one frame is printed once per size.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -196,6 +198,149 @@ void RunFrames(benchmark::State& state, Mode mode) {
   Report(state, ms);
 }
 
+// ---- pixman baseline ----------------------------------------------------------------------
+
+// Premultiplied a8r8g8b8 copy of an RGBA or RGB texture; `premultiplied` when the bytes are so already.
+pixman_image_t* PixmanCopy(const Texture& t, bool premultiplied, std::vector<std::vector<uint32_t>>& keep) {
+  const uint8_t* px = t.rgbaData();
+  std::vector<uint32_t>& out = keep.emplace_back(static_cast<size_t>(t.width()) * t.height());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t r = px[i * 4], g = px[i * 4 + 1], b = px[i * 4 + 2], a = px[i * 4 + 3];
+    auto pm = [&](uint32_t c) { return premultiplied ? c : (c * a + 127) / 255; };
+    out[i] = (a << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+  }
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, t.width(), t.height(), out.data(), t.width() * 4);
+}
+
+// The same layers composited by pixman: the frame filled with the camera's colour, every world
+// sprite transformed and bilinear-filtered OVER it (erasable ones through their mask as it
+// stands, 255 - mask), then the UI as one premultiplied full-frame layer OVER all. The
+// layers' images are made once, outside the timing.
+struct PixmanFrame {
+  struct Layer {
+    pixman_image_t* image = nullptr;
+    pixman_image_t* mask = nullptr;
+  };
+  std::vector<Layer> layers;
+  std::vector<std::vector<uint32_t>> keep;
+  std::vector<std::vector<uint8_t>> keepMasks;
+  std::vector<uint32_t> frame;
+  pixman_image_t* dst = nullptr;
+  pixman_image_t* ui = nullptr;
+  pixman_color_t clear{};
+  int w = 0, h = 0;
+
+  PixmanFrame(int width, int height) : w(width), h(height) {
+    Camera* cam = Camera::main();
+    frame.assign(static_cast<size_t>(w) * h, 0);
+    dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, frame.data(), w * 4);
+    const Color bg = cam->backgroundColor;
+    auto c16 = [](float v) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); };
+    clear = {c16(bg.r), c16(bg.g), c16(bg.b), 65535};
+    const Mat4 vp = cam->viewProjectionMatrix();
+    const int kMask = Shader::PropertyToID("_MaskTex");
+    for (Renderer* r : FrameRenderer::CollectRenderers()) {
+      auto* sr = dynamic_cast<SpriteRenderer*>(r);
+      if (!sr || !sr->sprite || !sr->sprite->texture() || !sr->sprite->texture()->rgbaData()) continue;
+      const Sprite& sp = *sr->sprite;
+      const Texture& tex = *sp.texture();
+      // Texel space (x right, y down from the top row) to frame pixels.
+      const Mat4 m = vp * sr->transform().LocalToWorld();
+      auto toScreen = [&](double tx, double ty) {
+        const double px = tx - sp.rect().x, py = (tex.height() - ty) - sp.rect().y;
+        const Vec4 c = m * Vec4((px - sp.pivot().x) / sp.pixelsPerUnit(), (py - sp.pivot().y) / sp.pixelsPerUnit(), 0, 1);
+        return std::pair<double, double>((c.x * 0.5 + 0.5) * w, (0.5 - c.y * 0.5) * h);
+      };
+      const auto o = toScreen(0, 0), ex = toScreen(1, 0), ey = toScreen(0, 1);
+      const double a = ex.first - o.first, b = ey.first - o.first, c = ex.second - o.second, d = ey.second - o.second;
+      const double det = a * d - b * c;
+      if (std::abs(det) < 1e-12) continue;
+      // Inverse: frame pixels back to texels.
+      const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+      pixman_transform_t t;
+      pixman_transform_init_identity(&t);
+      t.matrix[0][0] = pixman_double_to_fixed(ia);
+      t.matrix[0][1] = pixman_double_to_fixed(ib);
+      t.matrix[0][2] = pixman_double_to_fixed(-(ia * o.first + ib * o.second));
+      t.matrix[1][0] = pixman_double_to_fixed(ic);
+      t.matrix[1][1] = pixman_double_to_fixed(id);
+      t.matrix[1][2] = pixman_double_to_fixed(-(ic * o.first + id * o.second));
+      Layer l;
+      l.image = PixmanCopy(tex, false, keep);
+      pixman_image_set_transform(l.image, &t);
+      pixman_image_set_filter(l.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      if (TexturePtr mask = sr->propertyBlock().GetTexture(kMask); mask && mask->format() == TextureFormat::R8) {
+        const int mw = mask->width(), mh = mask->height(), stride = (mw + 3) & ~3;
+        std::vector<uint8_t>& inv = keepMasks.emplace_back(static_cast<size_t>(stride) * mh);
+        for (int y = 0; y < mh; ++y)
+          for (int x = 0; x < mw; ++x) inv[static_cast<size_t>(y) * stride + x] = 255 - mask->data()[static_cast<size_t>(y) * mw + x];
+        l.mask = pixman_image_create_bits(PIXMAN_a8, mw, mh, reinterpret_cast<uint32_t*>(inv.data()), stride);
+        pixman_transform_t mt = t;  // the mask spans the same sprite at its own resolution
+        pixman_transform_t scale;
+        pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(mw) / tex.width()),
+                                    pixman_double_to_fixed(double(mh) / tex.height()));
+        pixman_transform_multiply(&mt, &scale, &t);
+        pixman_image_set_transform(l.mask, &mt);
+        pixman_image_set_filter(l.mask, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      }
+      layers.push_back(l);
+    }
+    // The UI over nothing: premultiplied bytes, as the UI blends.
+    RenderTexture uiLayer(w, h, 0, TextureFormat::RGBA32);
+    Canvas::RenderAll(uiLayer);
+    ui = PixmanCopy(uiLayer, true, keep);
+  }
+  ~PixmanFrame() {
+    for (Layer& l : layers) {
+      pixman_image_unref(l.image);
+      if (l.mask) pixman_image_unref(l.mask);
+    }
+    pixman_image_unref(ui);
+    pixman_image_unref(dst);
+  }
+  void Draw() {
+    const pixman_box32_t all{0, 0, w, h};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &clear, 1, &all);
+    for (const Layer& l : layers) pixman_image_composite32(PIXMAN_OP_OVER, l.image, l.mask, dst, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(PIXMAN_OP_OVER, ui, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
+  }
+};
+
+// Baseline: the input and updates of the same frames, then pixman composites the same layers.
+void BM_GameFramePixman(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  GameFrame g(w, h);
+  if (!g.error.empty()) {
+    state.SkipWithError(g.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 30; ++i) g.Step();
+  PixmanFrame p(w, h);
+  FrameRenderer::Get().Uninstall();  // our drawing out of the frame
+  if (const char* shot = std::getenv("QV_BENCH_SHOT")) {
+    p.Draw();
+    Texture t(w, h, TextureFormat::RGBA32);
+    uint8_t* o = t.MutableData();
+    for (size_t i = 0; i < p.frame.size(); ++i) {
+      const uint32_t v = p.frame[i];
+      o[i * 4] = (v >> 16) & 255, o[i * 4 + 1] = (v >> 8) & 255, o[i * 4 + 2] = v & 255, o[i * 4 + 3] = v >> 24;
+    }
+    WritePng(std::string(shot) + "pixman_" + std::to_string(w) + ".png", t);
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    g.Step();
+    p.Draw();
+    const double d = Ms(Clock::now() - t0);
+    ms.push_back(d);
+    state.SetIterationTime(d / 1000);
+  }
+  FrameRenderer::Get().Install();
+  state.counters["layers"] = static_cast<double>(p.layers.size());
+  Report(state, ms);
+}
+
 // B4: the frame as the game draws it.
 void BM_GameFrame(benchmark::State& state) { RunFrames(state, Mode::Game); }
 BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -208,7 +353,64 @@ BENCHMARK(BM_GameFrameEveryLayer)->Args({540, 960})->Args({1080, 1920})->UseManu
 void BM_GameFrameReference(benchmark::State& state) { RunFrames(state, Mode::Reference); }
 BENCHMARK(BM_GameFrameReference)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
+// Peer baseline: pixman compositing the same layers (see PixmanFrame).
+BENCHMARK(BM_GameFramePixman)->Args({540, 960})->Args({1080, 1920})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Console output plus a closing table per size: median and p99 of each way of drawing, the
+// ratio of each baseline's median to ours, and the goal.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type != Run::RT_Iteration && !median) continue;
+      auto at = [&](const char* k) {
+        auto it = r.counters.find(k);
+        return it == r.counters.end() ? -1.0 : static_cast<double>(it->second);
+      };
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+      if (median || !figures_.count(name) || !figures_[name].fromMedian) figures_[name] = {at("p50_ms"), at("p99_ms"), median};
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (auto [size, goal] : {std::pair{"540/960", 4.0}, std::pair{"1080/1920", 16.0}}) {
+      auto get = [&](const char* b) {
+        auto it = figures_.find(std::string(b) + "/" + size);
+        return it == figures_.end() ? Figures{} : it->second;
+      };
+      const Figures ours = get("BM_GameFrame");
+      if (ours.p50 <= 0) continue;
+      std::printf("\nB4 at %s   %12s %10s %10s\n", size, "median ms", "p99 ms", "ratio");
+      for (auto [label, b] : {std::pair{"ours", "BM_GameFrame"}, std::pair{"every layer drawn", "BM_GameFrameEveryLayer"},
+                              std::pair{"reference paths", "BM_GameFrameReference"}, std::pair{"pixman", "BM_GameFramePixman"}}) {
+        const Figures f = get(b);
+        if (f.p50 <= 0) continue;
+        std::printf("  %-20s %10.3f %10.3f %9.1fx\n", label, f.p50, f.p99, f.p50 / ours.p50);
+      }
+      std::printf("  goal: median and p99 under %.0f ms: %s\n", goal, ours.p50 < goal && ours.p99 < goal ? "met" : "NOT MET");
+    }
+  }
+
+ private:
+  struct Figures {
+    double p50 = -1, p99 = -1;
+    bool fromMedian = false;
+  };
+  std::map<std::string, Figures> figures_;
+};
+
 }  // namespace
 }  // namespace qv
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  qv::log::SetConsole(false);  // the game's log lines would break up the table
+  qv::SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
