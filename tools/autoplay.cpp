@@ -14,7 +14,6 @@
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
 #include "ui/canvas_controller.h"
-#include "ui/dialogs.h"
 
 namespace qv {
 namespace {
@@ -26,7 +25,7 @@ class Player {
   void Step() {
     engine_.Step(s_.frameTime);
     clock_ += s_.frameTime;
-    DeclineOpenDialogs();
+    if (CanvasController* cc = CanvasController::current()) cc->DeclineDialogs();
   }
   double clock() const { return clock_; }
 
@@ -120,19 +119,6 @@ class Player {
 };
 
 }  // namespace
-
-bool DeclineOpenDialogs() {
-  bool any = false;
-  // A dialog takes input once its opening fade ends; until then the press is lost, as a
-  // player's would be, and is tried again on the next frame.
-  for (RatingController* d : FindObjectsOfType<RatingController>())
-    if (d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable) d->CloseButtonPress(), any = true;
-  for (WarningController* d : FindObjectsOfType<WarningController>())
-    if (d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable) d->CloseButtonPress(), any = true;
-  for (LanguageController* d : FindObjectsOfType<LanguageController>())
-    if (d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable) d->Close(), any = true;
-  return any;
-}
 
 bool LevelReadyForPlay() {
   GameController* gc = GameController::Current();

@@ -23,10 +23,6 @@ struct AutoplayResult {
   int failed = 0;
 };
 
-// Presses the decline control of every open dialog that takes input (the rating offer, the
-// warning, the language popup); true when one was declined.
-bool DeclineOpenDialogs();
-
 // A level is up, not won, and no transition or loading screen covers it.
 bool LevelReadyForPlay();
 

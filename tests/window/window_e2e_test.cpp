@@ -144,7 +144,7 @@ class Player {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
     if (!gc || !cc) return Fail("the game scene has no game controller or main screen");
-    if (DeclineOpenDialogs()) {  // the rating offer after a listed level, as a player says later
+    if (cc->DeclineDialogs() > 0) {  // the rating offer after a listed level, as a player says later
       ++declined;
       Wait(20);
       return;
