@@ -203,6 +203,44 @@ def dialogs():
     return [rating, language, warning]
 
 
+def level_count():
+    with open(os.path.join(HERE, '..', '..', 'levels', 'LevelIndexData.json')) as f:
+        return len(json.load(f)['subIndices'])
+
+
+def level_select():
+    """The grid of the main track's levels, laid out as the screen computes it (4 a row)."""
+    box_w, box_h, pad_h, pad_v, per_row, width = 192, 208, 36, 60, 4, 1080
+    edge = (width - box_w * per_row - pad_h * (per_row - 1)) / 2
+    buttons = []
+    for i in range(level_count()):
+        n = i + 1
+        r, c = divmod(i, per_row)
+        x = edge + c * (box_w + pad_h) + box_w / 2 - width / 2
+        y = -(pad_v + r * (box_h + pad_v) + box_h / 2)
+        buttons.append(obj('Level%d' % n, [
+            rt(TOP, [x, y], [box_w, box_h]),
+            {'type': 'Image', 'id': 'levelFace%d' % n, 'sprite': COMMON + 'rounded.png', 'imageType': 1,
+             'border': [40, 40, 40, 40]},
+            {'type': 'LevelViewButton', 'id': 'levelButton%d' % n, 'text': 'levelText%d' % n,
+             'btnImage': 'levelFace%d' % n, 'level': n},
+            dialog_button('levelButton%d' % n, 'ButtonPressed')],
+            [obj('Number', [stretch(), label(str(n), 64, INK, cid='levelText%d' % n)])]))
+    return obj('LevelSelect', [stretch(), image(None, color=CARD), {'type': 'CanvasGroup', 'id': 'levelSelectGroup'},
+                               {'type': 'LevelViewController', 'id': 'levelView',
+                                'levelMetaData': 'levels/LevelIndexData.json',
+                                'levelViewButtons': ['levelButton%d' % (i + 1) for i in range(level_count())],
+                                'contentRectTransform': 'levelContent', 'canvasGroup': 'levelSelectGroup'}], [
+        obj('Title', [rt(TOP, [0, -110], [900, 90]), label('Select Level', 60, INK), localized('level_select')]),
+        obj('Viewport', [rt([0, 0], [0, 10], [0, -460], anchor_max=[1, 1]), {'type': 'RectMask2D'},
+                         image(None, color=[1, 1, 1, 0]), {'type': 'ScrollRect', 'content': 'levelContent'}], [
+            obj('Content', [{'type': 'RectTransform', 'id': 'levelContent', 'anchorMin': [0.5, 1],
+                             'anchorMax': [0.5, 1], 'pivot': [0.5, 1], 'anchoredPosition': [0, 0],
+                             'sizeDelta': [width, 1200]}], buttons)]),
+        pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], dialog_button('levelView', 'Close'), 'close'),
+    ], oid='levelSelect', active=False)
+
+
 def canvas():
     top_row = -95
     members = []
@@ -238,7 +276,9 @@ def canvas():
                             button('OpenCrossPromo', intArgument=1)]),
         obj('RemoveAdsButton', [rt(TOP_RIGHT, [-85, top_row], [120, 120]), image('remove_ads.png', id='removeAdsImage'),
                                 button('ButtonPressedRemovedAds')], oid='buttonRemoveAds'),
-        obj('LevelLabel', [rt(TOP, [0, -188], [360, 64]), sliced('level_ribbon.png', [40, 40, 40, 40])],
+        # The level ribbon opens the level select.
+        obj('LevelLabel', [rt(TOP, [0, -188], [360, 64]), sliced('level_ribbon.png', [40, 40, 40, 40]),
+                           button('ShowLevelPopup')],
             [obj('Text', [stretch(), label('Level', 42, WHITE, cid='textLevel'), localized('level')])]),
         obj('TaskLine', [rt(TOP, [0, -260], [1020, 76]), sliced('task_panel.png', [45, 45, 45, 45])],
             [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('', 46, INK, cid='textDesc'),
@@ -346,7 +386,7 @@ def canvas():
         'ratingController': 'ratingDialog' if WIRE_RATING else None,
         'warningController': 'warningDialog',
         'languageController': 'languageDialog',
-        'levelViewController': None,
+        'levelViewController': 'levelView',
         'eventLevelViewController': None,
         'inputField': 'inputField',
         'eraserPopup': None,
@@ -361,7 +401,7 @@ def canvas():
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
-    ], [top_bar] + bottom + dialogs() + overlays, oid='canvasObject')
+    ], [top_bar] + bottom + [level_select()] + dialogs() + overlays, oid='canvasObject')
 
 
 def confetti():

@@ -1,0 +1,94 @@
+#pragma once
+// The level select: a full-screen, vertically scrolling grid of the main track's levels. A level
+// up to the player's highest one becomes the current level and loads through the main screen's
+// level transition (no rating offer); the screen closes while the cover is fully shown.
+#include <memory>
+#include <vector>
+
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace qv {
+
+class LevelViewController;
+
+class LevelViewButton : public Component {
+  QV_COMPONENT(LevelViewButton)
+ public:
+  Ref<Text> text;
+  Ref<Image> btnImage;
+  Ref<Image> image;
+  Ref<RectTransform> rectTransform;
+  int level = 1;
+  Ref<LevelViewController> levelViewController;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("text", text);
+    v("btnImage", btnImage);
+    v("image", image);
+    v("rectTransform", rectTransform);
+    v("level", level);
+  }
+  void ButtonPressed();
+  void SetLevel(int value);
+  void SetImage(SpritePtr sprite);
+  void SetColor(Color color);
+};
+
+class LevelViewController : public Component {
+  QV_COMPONENT(LevelViewController)
+ public:
+  // The level table (a LevelIndexData, read here only for its number of levels).
+  std::shared_ptr<DataAsset> levelMetaData;
+  std::vector<Ref<LevelViewButton>> levelViewButtons;
+  Ref<RectTransform> contentRectTransform;
+  Ref<CanvasGroup> canvasGroup;
+  Vec2 contentSize{0, 0};
+  float pad_h = 36;
+  float pad_v = 60;
+  float box_w = 192;
+  float box_h = 208;
+  int levelPerRow = 4;
+  int levelPerCol = 9;
+  float pad_h_edge = 0;
+  float pad_v_edge = 0;
+  int rowCount = 0;
+  float contentHeight = 0;
+  int levelCount = 0;
+  // Faces of the buttons when shown: reached, the current one, not reached yet.
+  Color unlockColor{1, 1, 1, 1};
+  Color selectColor{1, 0.7490196f, 0.9137255f, 1};
+  Color lockColor{0.72f, 0.7f, 0.78f, 1};
+
+  static constexpr float kFadeTime = 0.2f;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("levelMetaData", levelMetaData);
+    v("levelViewButtons", levelViewButtons);
+    v("contentRectTransform", contentRectTransform);
+    v("canvasGroup", canvasGroup);
+    v("pad_h", pad_h);
+    v("pad_v", pad_v);
+    v("box_w", box_w);
+    v("box_h", box_h);
+    v("levelPerRow", levelPerRow);
+    v("levelPerCol", levelPerCol);
+    v("unlockColor", unlockColor);
+    v("selectColor", selectColor);
+    v("lockColor", lockColor);
+  }
+
+  void Awake() override;
+  void Show();
+  void Close();
+
+  // Rows for `count` levels, `perRow` a row.
+  static int RowsFor(int count, int perRow);
+  // The number of levels of a level table (its subIndices); 0, logged, when it has none.
+  static int LevelCountOf(DataAsset& table);
+};
+
+}  // namespace qv
