@@ -4,7 +4,8 @@
 // of filtering every pixel of every stamp, the stamp is resampled once per sub-pixel phase
 // (lazily, on first use) and a stamp is then a byte-wise maximum of rows. The number of phases
 // follows the image's steepest slope, so the result stays within 1/255 of exact bilinear
-// sampling at the true position.
+// sampling at the true position. A brush that is symmetric along an axis shares the tables of
+// mirrored phases along it (read backwards), so a round brush keeps about a quarter of them.
 //
 // "Quorvel/BrushStamp" is the brush shader built on it: for the stroke controller's strip of
 // axis-aligned quads under an orthographic camera it stamps with the kernel, and hands any
