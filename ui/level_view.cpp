@@ -1,5 +1,7 @@
 #include "ui/level_view.h"
 
+#include <algorithm>
+
 #include "foundation/audio_manager.h"
 #include "monetisation/tracker_controller.h"
 #include "platform/log.h"
@@ -66,6 +68,23 @@ void LevelViewController::Show() {
   } else {
     gameObject()->SetActive(true);
   }
+  ScrollToLevel(current);
+}
+
+void LevelViewController::ScrollToLevel(int level) {
+  RectTransform* content = contentRectTransform.get();
+  Transform* parent = content ? content->transform().parent() : nullptr;
+  ScrollRect* scroll = parent ? parent->gameObject()->GetComponent<ScrollRect>() : nullptr;
+  auto* viewport = parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  if (!scroll || !viewport || levelPerRow <= 0) return;
+  // The row of the level second from the top, so that the rows above show there is more up
+  // there; as far as the grid lets it go.
+  const int row = std::max(0, std::max(0, level - 1) / levelPerRow - 1);
+  const float scrollable = contentHeight - viewport->rect().height;
+  scroll->StopMovement();
+  if (scrollable <= 0) return;
+  const float offset = std::clamp(static_cast<float>(row) * (box_h + pad_v), 0.0f, scrollable);
+  scroll->SetVerticalNormalizedPosition(1.0f - offset / scrollable);
 }
 
 void LevelViewController::Close() {

@@ -84,6 +84,8 @@ class LevelViewController : public Component {
   void Awake() override;
   void Show();
   void Close();
+  // Brings the row of `level` near the top of the view (the player's level when shown).
+  void ScrollToLevel(int level);
 
   // Rows for `count` levels, `perRow` a row.
   static int RowsFor(int count, int perRow);

@@ -114,6 +114,26 @@ TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNoth
   if (cc->ratingController) EXPECT_FALSE(cc->ratingController->gameObject()->activeSelf());
 }
 
+TEST_F(LevelViewTest, OpensScrolledToThePlayersLevel) {
+  Open();
+  ScrollRect* scroll = view->contentRectTransform->transform().parent()->gameObject()->GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-3) << "level 1: the top of the grid";
+  view->Close();
+  Steps(0.3);
+  UserData::current->level = 30;
+  UserData::current->maxLevel = 30;
+  Open();
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3) << "the last row: the bottom of the grid";
+  view->Close();
+  Steps(0.3);
+  UserData::current->level = 13;  // row 4 of 8
+  Open();
+  const float v = scroll->verticalNormalizedPosition();
+  EXPECT_GT(v, 0.05f);
+  EXPECT_LT(v, 0.95f);
+}
+
 TEST_F(LevelViewTest, TheClickIsHeardWhenTheScreenClosesNotAtThePress) {
   AudioManager* audio = AudioManager::Instance();
   const AudioClipPtr click = audio->soundDictionary[SFXId::Button];
