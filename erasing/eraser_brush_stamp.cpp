@@ -258,11 +258,12 @@ BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, dou
   p.table = p.phase;
   if (a.mirror) {
     // Its mirror image: phase i' with i + i' = k (mod q), column c' = m - c.
-    const int partner = ((a.k - p.phase) % q_ + q_) % q_;
+    // (No division here: this runs for every stamp.)
+    const int partner = a.k >= p.phase ? a.k - p.phase : a.k - p.phase + q_;
     if (partner < p.phase) {
       p.table = partner;
       p.reversed = true;
-      p.m = a.whole - (p.phase + partner - a.k) / q_;
+      p.m = a.whole - (p.phase + partner != a.k ? 1 : 0);  // i + i' is k or k + q
     }
   }
   return p;
