@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
+#include "ui/screen_fitting.h"
 
 namespace qv {
 namespace {
@@ -255,6 +256,47 @@ TEST_F(GameSceneTest, LaunchShowsTheTutorialHandAndAWinGoesOnThroughNext) {
   EXPECT_EQ(confetti->particleCount(), 0) << "the confetti is cleared with the level";
   ASSERT_TRUE(tc->currentTutorial) << "level 2 has its own hand";
   EXPECT_TRUE(tc->currentTutorial->handObject->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A phone with a notch: 90 of its 2400 rows are covered at the top.
+TEST(GameSceneSafeAreaTest, NothingOfTheTopBandSitsUnderTheNotch) {
+  UseMemoryPrefs();
+  UserData::Unload();
+  FrameRenderer::Get().SetSize(1080, 2400);
+  Screen::SetSafeArea(Rect{0, 0, 1080, 2310});
+  AvoidSafeArea::unsafeAreaRatio = -1;
+  {
+    Engine engine;
+    engine.LoadScene("Game");
+    engine.Step(1.0 / 60);
+    CanvasController* cc = CanvasController::current();
+    ASSERT_NE(cc, nullptr);
+    int checked = 0;
+    for (auto& go : engine.objects()) {
+      if (go->name != "TopBar") continue;
+      for (Transform* child : go->transform().children()) {
+        auto* rt = child->gameObject()->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Rect r = rt->ScreenRect();  // pixels, y down from the top
+        EXPECT_GE(r.y, 90.0f - 0.5f) << child->gameObject()->name << " reaches into the notch";
+        EXPECT_GE(r.x, -0.5f) << child->gameObject()->name;
+        EXPECT_LE(r.x + r.width, 1080.5f) << child->gameObject()->name << " runs off the side";
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 8);
+  }
+  Screen::ResetSafeArea();
+  AvoidSafeArea::unsafeAreaRatio = -1;
+  FrameRenderer::Get().SetSize(1080, 1920);
+  UserData::Unload();
+  SetPrefs(nullptr);
 }
 
 }  // namespace
