@@ -7,6 +7,8 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,19 @@
 #include "platform/ui.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
+
+// Every heap allocation of the process is counted, so the benchmark can say how many one
+// frame makes.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qv {
 namespace {
@@ -182,14 +197,18 @@ void RunFrames(benchmark::State& state, Mode mode) {
   if (const char* shot = std::getenv("QV_BENCH_SHOT"))
     WritePng(std::string(shot) + std::to_string(w) + ".png", *FrameRenderer::Get().frame());
   std::vector<double> ms;
-  ms.reserve(4096);
+  ms.reserve(1 << 16);
+  uint64_t allocations = 0;
   for (auto _ : state) {
+    const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
     const auto t0 = Clock::now();
     g.Step();
     const double d = Ms(Clock::now() - t0);
+    allocations += g_allocations.load(std::memory_order_relaxed) - a0;
     ms.push_back(d);
     state.SetIterationTime(d / 1000);
   }
+  state.counters["allocs_per_frame"] = ms.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(ms.size());
   state.counters["kept_layers"] = static_cast<double>(FrameRenderer::Get().keptLayers());
   static std::set<int> printed;
   if (mode == Mode::EveryLayer && printed.insert(w).second) Breakdown(g, w, h);

@@ -186,18 +186,41 @@ void FrameRenderer::SetSize(int width, int height) {
   frame_->name = "frame";
 }
 
-std::vector<Renderer*> FrameRenderer::CollectRenderers() {
-  std::vector<Renderer*> out;
-  if (!Engine::Exists()) return out;
+namespace {
+// Depth first, each object before its children, as GameObject::Walk goes; an inactive object's
+// children are inactive too. Allocates only where an object holds a renderer.
+void CollectFrom(GameObject& g, std::vector<Renderer*>& out) {
+  if (!g.activeInHierarchy()) return;
+  for (const auto& c : g.components()) {
+    if (!dynamic_cast<Renderer*>(c.get())) continue;
+    for (Renderer* r : g.GetComponents<Renderer>())
+      if (r->enabled()) out.push_back(r);
+    break;
+  }
+  for (Transform* t : g.transform().children()) CollectFrom(*t->gameObject(), out);
+}
+
+void Collect(std::vector<Renderer*>& out) {
+  out.clear();
+  if (!Engine::Exists()) return;
   for (auto& go : Engine::Get().objects()) {
     if (!go->IsAlive() || go->transform().parent() || !go->activeInHierarchy()) continue;
-    go->Walk([&](GameObject& g) {
-      if (!g.activeInHierarchy()) return;
-      for (Renderer* r : g.GetComponents<Renderer>())
-        if (r->enabled()) out.push_back(r);
-    });
+    CollectFrom(*go, out);
   }
-  std::stable_sort(out.begin(), out.end(), [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+  auto before = [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; };
+  if (out.size() > 64) {
+    std::stable_sort(out.begin(), out.end(), before);
+    return;
+  }
+  // Few renderers: a stable insertion sort, without the merge buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
+}  // namespace
+
+std::vector<Renderer*> FrameRenderer::CollectRenderers() {
+  std::vector<Renderer*> out;
+  Collect(out);
   return out;
 }
 
@@ -274,7 +297,7 @@ void FrameRenderer::Render(Camera* camera) {
     const Color clear = camera->clearColor ? camera->backgroundColor : colors::Black;
     const Mat4 vp = camera->viewProjectionMatrix();
     Graphics::SetViewProjection(vp);
-    renderers_ = CollectRenderers();
+    Collect(renderers_);
     size_t i = 0;
     if (layerCache_) {
       i = keptLayers_ = StartFromKeptLayers(renderers_, clear, vp);
