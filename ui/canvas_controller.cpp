@@ -195,8 +195,10 @@ int CanvasController::DeclineDialogs() {
   int open = 0;
   auto live = [](const Ref<Component>& c) -> Dialog* {
     auto* d = dynamic_cast<Dialog*>(c.get());
-    // A dialog already closing takes no input and needs no answer.
-    return d && d->IsOpen() && d->canvasGroup && d->canvasGroup->blocksRaycasts ? d : nullptr;
+    // Answered once it takes input, as a player could; one still fading in or already closing
+    // is left alone.
+    return d && d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable && d->canvasGroup->blocksRaycasts ? d
+                                                                                                               : nullptr;
   };
   if (auto* r = dynamic_cast<RatingController*>(live(ratingController))) {
     r->No();

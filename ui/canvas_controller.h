@@ -165,9 +165,9 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   // A typed level number: a signed decimal integer, blanks around it allowed.
   static bool ParseLevelNumber(const std::string& text, int& out);
 
-  // Answers every open dialog of the main screen as a player who wants to go on would: the
-  // rating offer with Later, the warning with its button, the language popup with Close.
-  // Returns how many were open. For automated play.
+  // Answers every dialog of the main screen that takes input as a player who wants to go on
+  // would: the rating offer with Later, the warning with its button, the language popup with
+  // Close. Returns how many it answered. For automated play.
   int DeclineDialogs();
 
   // State the tests and the automated player look at.

@@ -243,7 +243,7 @@ TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
 
 TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverGetIt) {
   ASSERT_TRUE(InPlay());
-  cc->ratingController = Ref<Component>(rating);  // wired as the scene will be
+  ASSERT_EQ(cc->ratingController.get(), rating) << "the scene wires its rating dialog";
   UseFakeDevice().reachable = true;
   RemoteConfigControl::rateLevels = {1};
   UserData::current->rated = false;
@@ -272,7 +272,6 @@ TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverG
 
 TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) {
   ASSERT_TRUE(InPlay());
-  cc->ratingController = Ref<Component>(rating);
   UseFakeDevice().reachable = true;
   RemoteConfigControl::rateLevels = {1};
   UserData::current->rated = false;
@@ -282,6 +281,8 @@ TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) 
   Steps(1.0);
   cc->ButtonPressNext();
   cc->ShowWarning();
+  engine.Step(kFrame);
+  EXPECT_EQ(cc->DeclineDialogs(), 0) << "both are still fading in";
   Steps(0.4);
   EXPECT_EQ(cc->DeclineDialogs(), 2) << "the rating offer and the warning";
   EXPECT_EQ(cc->DeclineDialogs(), 0) << "both are closing";

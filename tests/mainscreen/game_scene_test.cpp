@@ -107,6 +107,10 @@ TEST_F(GameSceneTest, EveryControlOfTheMainScreenIsWired) {
       {"txtHint", static_cast<bool>(cc->txtHint)},
       {"inputField", static_cast<bool>(cc->inputField)},
       {"crossPromo", static_cast<bool>(cc->crossPromo)},
+      {"ratingController", static_cast<bool>(cc->ratingController)},
+      {"warningController", static_cast<bool>(cc->warningController)},
+      {"languageController", static_cast<bool>(cc->languageController)},
+      {"levelViewController", static_cast<bool>(cc->levelViewController)},
   };
   for (auto& [name, set] : refs) EXPECT_TRUE(set) << name;
   ASSERT_TRUE(cc->crossPromo);

@@ -120,7 +120,6 @@ def ad_marker(oid):
 
 
 COMMON = 'ui/common/'
-WIRE_RATING = False
 # Each language under its own name, in the font that draws it.
 LANGUAGES = [(1, 'English', BOLD), (2, 'Tiếng Việt', BOLD), (3, 'Français', BOLD),
              (4, '日本語', 'text/fonts/noto_sans_cjk_jp.json'), (5, '한국어', 'text/fonts/noto_sans_cjk_kr.json'),
@@ -381,9 +380,8 @@ def canvas():
         'notiHint': 'notiHint',
         'objAdsHint': 'objAdsHint',
         'txtHint': 'txtHint',
-        # The rating offer stops the level transition until the player answers; it is wired once
-        # automated play answers it too.
-        'ratingController': 'ratingDialog' if WIRE_RATING else None,
+        # The rating offer stops the level transition until the player answers it.
+        'ratingController': 'ratingDialog',
         'warningController': 'warningDialog',
         'languageController': 'languageDialog',
         'levelViewController': 'levelView',
