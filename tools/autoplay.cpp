@@ -141,7 +141,6 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     p.number_ = number;
     const int designId = gc.levelController->designId;
     const double start = p.clock();
-    p.StepUntil([] { return false; }, 0.5);  // a player reads the task first
     int stages = 0;
     const bool solved = p.PlayStages(gc, stages);
     const double seconds = p.clock() - start;

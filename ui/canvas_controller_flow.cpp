@@ -57,6 +57,7 @@ Routine CanvasController::LoadStartRoutine(std::function<void()> completeAction)
   if (screen) {
     screen->gameObject()->SetActive(true);
     screen->alpha = 1;
+    screen->blocksRaycasts = true;
   }
   const float target = Uniform(0.7f, 0.8f);
   const float d1 = Uniform(1.0f, 1.25f);
@@ -90,6 +91,8 @@ Routine CanvasController::LoadStartRoutine(std::function<void()> completeAction)
   co_await WaitForSeconds(0.5);
   if (CanvasGroup* s = canvasGroupLoadingStart.get()) {
     Ref<GameObject> object(s->gameObject());
+    // The level is in place: a stroke begun while the screen fades reaches it.
+    s->blocksRaycasts = false;
     UiTweens::Fade(*s, 0, 0.25f).OnComplete([object] {
       if (GameObject* g = object.get()) g->SetActive(false);
     });
@@ -128,6 +131,7 @@ Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, 
 
   if (Image* cover = imageLoading.get()) {
     cover->gameObject()->SetActive(true);
+    cover->raycastTarget = true;
     TweenHandle in = UiTweens::Fade(*cover, 1, 0.1f);
     if (!TweenOver(in)) {
       WaitUntil faded([in] { return TweenOver(in); });
@@ -146,6 +150,7 @@ Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, 
 
   if (Image* cover = imageLoading.get()) {
     Ref<GameObject> object(cover->gameObject());
+    cover->raycastTarget = false;  // as for the start screen: the new level takes strokes at once
     UiTweens::Fade(*cover, 0, 0.1f).OnComplete([object] {
       if (GameObject* g = object.get()) g->SetActive(false);
     });

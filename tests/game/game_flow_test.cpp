@@ -14,6 +14,7 @@
 #include "tools/autoplay.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
+#include "ui/canvas_controller.h"
 
 namespace qv {
 namespace {
@@ -35,14 +36,14 @@ struct GameFlowTest : ::testing::Test {
     SetPrefs(nullptr);
   }
   // The game scene launched with the player's record at `level`.
-  void Launch(int level) {
+  void Launch(int level, bool settle = true) {
     Prefs().SetString(UserData::kPrefsKey, R"({"level":)" + std::to_string(level) + "}");
     engine.LoadScene("Game");
     gc = GameController::Current();
     ASSERT_NE(gc, nullptr);
     ASSERT_TRUE(StepUntil(LevelReadyForPlay, 8.0));
     ASSERT_EQ(UserData::current->level, level);
-    Steps(0.5);
+    if (settle) Steps(0.5);
   }
   bool StepUntil(bool (*done)(), double seconds) {
     for (double t = 0; t < seconds; t += kFrame) {
@@ -99,6 +100,16 @@ struct GameFlowTest : ::testing::Test {
     Steps(0.1);
   }
 };
+
+TEST_F(GameFlowTest, AStrokeBegunAsTheLoadingScreenOrTheCoverFadesOutReachesTheLevel) {
+  Launch(1, false);  // the start screen is fading out
+  EXPECT_TRUE(SolutionReplayer::Play(Stroke(), *Camera::main()).completed);
+  ASSERT_TRUE(gc->IsWon());
+  Steps(1.2);
+  CanvasController::current()->ButtonPressNext();
+  ASSERT_TRUE(StepUntil(LevelReadyForPlay, 3.0));  // the level cover is fading out
+  EXPECT_TRUE(SolutionReplayer::Play(Stroke(), *Camera::main()).completed);
+}
 
 TEST_F(GameFlowTest, AnEraserChangeDuringAHintRestartsTheStageErasableInHintMode) {
   Launch(4);
