@@ -189,10 +189,10 @@ void RunFrames(benchmark::State& state, Mode mode) {
     state.SkipWithError(g.error.c_str());
     return;
   }
-  const bool reference = mode == Mode::Reference;
-  raster::SetReferencePaths(reference);
-  FrameRenderer::Get().SetLayerCache(mode == Mode::Game);
   for (int i = 0; i < 30; ++i) g.Step();  // warm: caches filled, stroke under way
+  raster::SetReferencePaths(mode == Mode::Reference);
+  FrameRenderer::Get().SetLayerCache(mode == Mode::Game);
+  g.Step();
   // QV_BENCH_SHOT=prefix writes the frame the timing starts from, for a look by eye.
   if (const char* shot = std::getenv("QV_BENCH_SHOT"))
     WritePng(std::string(shot) + std::to_string(w) + ".png", *FrameRenderer::Get().frame());
