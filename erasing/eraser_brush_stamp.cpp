@@ -248,7 +248,7 @@ BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) cons
   return a;
 }
 
-BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, double edge) const {
+inline BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, double edge) const {
   // The grid phase nearest to the first covered centre's offset from the stamp's edge; column c
   // of phase i is the pixel whose centre lies (c + (i + phi) / q) pixels past the edge.
   Pick p;
@@ -272,7 +272,11 @@ BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, dou
 const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   const size_t index = static_cast<size_t>(axisY_.slot[iy]) * axisX_.tables + axisX_.slot[ix];
   uint8_t* t = tables_.get() + index * tableBytes_;
-  if (ready_[index]) return t;
+  if (!ready_[index]) Fill(t, index, ix, iy);
+  return t;
+}
+
+void BrushStampKernel::Fill(uint8_t* t, size_t index, int ix, int iy) {
   // Column c of phase ix is the pixel whose centre lies (c + (ix + phi) / q) pixels past the edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
   const double qx = (ix + axisX_.phi) / q_, qy = (iy + axisY_.phi) / q_;
@@ -290,7 +294,6 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
                                 static_cast<uint16_t>(y1)}
                           : Box{0, 0, 0, 0};
   ready_[index] = 1;
-  return t;
 }
 
 void BrushStampKernel::FillAllPhases() {
@@ -309,18 +312,23 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   const int kx0 = static_cast<int>(kx0d), ky0 = static_cast<int>(ky0d);
   const int kx1 = static_cast<int>(kx1d), ky1 = static_cast<int>(ky1d);
   const Pick px = PickPhase(axisX_, kx0, x0), py = PickPhase(axisY_, ky0, y0);
-  IntRect r = IntRect{kx0, ky0, kx1, ky1}.Intersect(IntRect{0, 0, w, h});
-  if (r.Empty()) return {};
-  const uint8_t* t = Table(px.table, py.table);
+  const size_t index = static_cast<size_t>(axisY_.slot[py.table]) * axisX_.tables + axisX_.slot[px.table];
+  uint8_t* t = tables_.get() + index * tableBytes_;
+  if (!ready_[index]) Fill(t, index, px.table, py.table);
   // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
   // changes nothing, so the pixels written are the same as over the whole stamp).
-  const Box b = boxes_[static_cast<size_t>(axisY_.slot[py.table]) * axisX_.tables + axisX_.slot[px.table]];
+  const Box b = boxes_[index];
   if (b.x0 >= b.x1) return {};
   // Target column x reads table column x - base, or m - (x - base) when mirrored.
   const int bx0 = px.reversed ? px.m - b.x1 + 1 : b.x0, bx1 = px.reversed ? px.m - b.x0 + 1 : b.x1;
   const int by0 = py.reversed ? py.m - b.y1 + 1 : b.y0, by1 = py.reversed ? py.m - b.y0 + 1 : b.y1;
-  r = r.Intersect(IntRect{px.base + bx0, py.base + by0, px.base + bx1, py.base + by1});
-  if (r.Empty()) return {};
+  // Covered, on the target and in the table's non-zero part (written out: this runs per stamp).
+  IntRect r;
+  r.x0 = std::max({kx0, 0, px.base + bx0});
+  r.y0 = std::max({ky0, 0, py.base + by0});
+  r.x1 = std::min({kx1, w, px.base + bx1});
+  r.y1 = std::min({ky1, h, py.base + by1});
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return {};
   const int col = px.reversed ? px.m - (r.x0 - px.base) : r.x0 - px.base;
   const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
   const uint8_t* src = t + static_cast<ptrdiff_t>(row) * cw_ + col;

@@ -71,6 +71,7 @@ class BrushStampKernel {
   Axis MakeAxis(double size, bool mirror) const;
   Pick PickPhase(const Axis& a, int first, double edge) const;
   const uint8_t* Table(int ix, int iy);
+  void Fill(uint8_t* table, size_t index, int ix, int iy);
 
   const Texture* image_ = nullptr;
   const uint8_t* imageData_ = nullptr;
