@@ -109,43 +109,49 @@ void FillRect(Texture& target, const IntRect& area, const Color& c) {
 
 // ---- resampling ---------------------------------------------------------------------------------
 
-struct Tap {
-  int first;
+// Tent-filter taps of `n` output samples, flattened: sample j reads count[j] texels, the
+// k-th at index[offset[j] + k] (already clamped, counted from the block's first texel) with
+// weight w[offset[j] + k].
+struct Taps {
+  std::vector<int> count, offset, index;
   std::vector<float> w;
+  // Maps the samples onto source texels [s0, s1) (float), clamped to texels [lo, hi).
+  // Downscaling widens the tent so every texel contributes.
+  Taps(float s0, float s1, int n, int lo, int hi) {
+    count.resize(static_cast<size_t>(n));
+    offset.resize(static_cast<size_t>(n));
+    const float scale = (s1 - s0) / n;
+    const float radius = std::max(1.0f, scale);
+    for (int j = 0; j < n; ++j) {
+      const float centre = s0 + (j + 0.5f) * scale;
+      const int i0 = static_cast<int>(std::floor(centre - radius));
+      const int i1 = static_cast<int>(std::ceil(centre + radius));
+      const size_t off = w.size();
+      offset[static_cast<size_t>(j)] = static_cast<int>(off);
+      float sum = 0;
+      for (int i = i0; i <= i1; ++i) {
+        const float wt = std::max(0.0f, 1.0f - std::abs(i + 0.5f - centre) / radius);
+        w.push_back(wt);
+        index.push_back(std::clamp(i, lo, hi - 1) - lo);
+        sum += wt;
+      }
+      if (sum <= 0) {
+        w.resize(off);
+        index.resize(off);
+        w.push_back(1.0f);
+        index.push_back(std::clamp(static_cast<int>(centre), lo, hi - 1) - lo);
+        count[static_cast<size_t>(j)] = 1;
+        continue;
+      }
+      for (size_t q = off; q < w.size(); ++q) w[q] /= sum;
+      count[static_cast<size_t>(j)] = i1 - i0 + 1;
+    }
+  }
 };
 
-// Tent-filtered taps mapping `dstN` samples onto source texels [s0, s1) (float), clamped to
-// texels [lo, hi). Downscaling widens the tent so every texel contributes.
-std::vector<Tap> Taps(float s0, float s1, int dstN, int lo, int hi) {
-  std::vector<Tap> taps(static_cast<size_t>(dstN));
-  const float scale = (s1 - s0) / dstN;
-  const float radius = std::max(1.0f, scale);
-  for (int j = 0; j < dstN; ++j) {
-    const float centre = s0 + (j + 0.5f) * scale;
-    int i0 = static_cast<int>(std::floor(centre - radius));
-    int i1 = static_cast<int>(std::ceil(centre + radius));
-    Tap& t = taps[static_cast<size_t>(j)];
-    t.first = i0;
-    float sum = 0;
-    for (int i = i0; i <= i1; ++i) {
-      const float w = std::max(0.0f, 1.0f - std::abs(i + 0.5f - centre) / radius);
-      t.w.push_back(w);
-      sum += w;
-    }
-    if (sum <= 0) {
-      t.w.assign(1, 1.0f);
-      t.first = std::clamp(static_cast<int>(centre), lo, hi - 1);
-      continue;
-    }
-    for (float& w : t.w) w /= sum;
-  }
-  return taps;
-}
-
 // Source texels as premultiplied floats.
-void Fetch(const Texture& tex, int x, int y, float out[4]) {
-  const uint8_t* p = tex.data() + (static_cast<size_t>(y) * tex.width() + x) * tex.bytesPerPixel();
-  switch (tex.format()) {
+inline void Fetch(const uint8_t* p, TextureFormat f, float out[4]) {
+  switch (f) {
     case TextureFormat::RGBA32: {
       const float a = p[3] / 255.0f;
       out[0] = p[0] * a;
@@ -168,7 +174,8 @@ void Fetch(const Texture& tex, int x, int y, float out[4]) {
 
 // Stretches texels [sx0, sx1) x [sy0, sy1) (rows top first) into a dw x dh block of a
 // premultiplied RGBA buffer. Samples are clamped to the source block, so pieces of a sliced
-// sprite never bleed into each other.
+// sprite never bleed into each other. Each texel is converted once; every sum adds its terms
+// in tap order.
 void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, uint8_t* dst, int dstStride, int dw,
               int dh) {
   if (dw <= 0 || dh <= 0 || sx1 <= sx0 || sy1 <= sy0 || !tex.IsCreated() || tex.width() == 0) return;
@@ -176,37 +183,43 @@ void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, ui
   const int hx = std::clamp(static_cast<int>(std::ceil(sx1)), lx + 1, tex.width());
   const int ly = std::clamp(static_cast<int>(std::floor(sy0)), 0, tex.height() - 1);
   const int hy = std::clamp(static_cast<int>(std::ceil(sy1)), ly + 1, tex.height());
-  const auto tx = Taps(sx0, sx1, dw, lx, hx);
-  const auto ty = Taps(sy0, sy1, dh, ly, hy);
-  const int rows = hy - ly;
+  const Taps tx(sx0, sx1, dw, lx, hx);
+  const Taps ty(sy0, sy1, dh, ly, hy);
+  const int rows = hy - ly, cols = hx - lx;
+  const size_t bpp = static_cast<size_t>(tex.bytesPerPixel());
+  std::vector<float> src(static_cast<size_t>(cols) * 4);
   std::vector<float> mid(static_cast<size_t>(rows) * dw * 4, 0.0f);
-  float texel[4];
-  for (int y = ly; y < hy; ++y) {
-    float* out = &mid[static_cast<size_t>(y - ly) * dw * 4];
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* row = tex.data() + (static_cast<size_t>(ly + y) * tex.width() + lx) * bpp;
+    for (int x = 0; x < cols; ++x) Fetch(row + x * bpp, tex.format(), &src[static_cast<size_t>(x) * 4]);
+    float* out = &mid[static_cast<size_t>(y) * dw * 4];
     for (int j = 0; j < dw; ++j) {
-      const Tap& t = tx[static_cast<size_t>(j)];
+      const size_t off = static_cast<size_t>(tx.offset[static_cast<size_t>(j)]);
+      const int n = tx.count[static_cast<size_t>(j)];
       float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.w.size(); ++k) {
-        const int x = std::clamp(t.first + static_cast<int>(k), lx, hx - 1);
-        Fetch(tex, x, y, texel);
-        for (int c = 0; c < 4; ++c) acc[c] += texel[c] * t.w[k];
+      for (int k = 0; k < n; ++k) {
+        const float* t = &src[static_cast<size_t>(tx.index[off + k]) * 4];
+        const float wt = tx.w[off + k];
+        for (int c = 0; c < 4; ++c) acc[c] += t[c] * wt;
       }
       std::memcpy(out + j * 4, acc, sizeof acc);
     }
   }
+  std::vector<float> acc(static_cast<size_t>(dw) * 4);
   for (int i = 0; i < dh; ++i) {
-    const Tap& t = ty[static_cast<size_t>(i)];
+    const size_t off = static_cast<size_t>(ty.offset[static_cast<size_t>(i)]);
+    const int n = ty.count[static_cast<size_t>(i)];
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int k = 0; k < n; ++k) {
+      const float* s = &mid[static_cast<size_t>(ty.index[off + k]) * dw * 4];
+      const float wt = ty.w[off + k];
+      for (size_t q = 0; q < acc.size(); ++q) acc[q] += s[q] * wt;
+    }
     uint8_t* out = dst + static_cast<size_t>(i) * dstStride;
     for (int j = 0; j < dw; ++j) {
-      float acc[4] = {0, 0, 0, 0};
-      for (size_t k = 0; k < t.w.size(); ++k) {
-        const int y = std::clamp(t.first + static_cast<int>(k), ly, hy - 1) - ly;
-        const float* s = &mid[(static_cast<size_t>(y) * dw + j) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += s[c] * t.w[k];
-      }
-      const float a = std::clamp(acc[3], 0.0f, 255.0f);
+      const float a = std::clamp(acc[j * 4 + 3], 0.0f, 255.0f);
       out[j * 4 + 3] = static_cast<uint8_t>(a + 0.5f);
-      for (int c = 0; c < 3; ++c) out[j * 4 + c] = static_cast<uint8_t>(std::clamp(acc[c], 0.0f, a) + 0.5f);
+      for (int c = 0; c < 3; ++c) out[j * 4 + c] = static_cast<uint8_t>(std::clamp(acc[j * 4 + c], 0.0f, a) + 0.5f);
     }
   }
 }
