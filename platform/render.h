@@ -63,7 +63,8 @@ class Texture {
   // on first use and again after the content changes), nullptr for R8.
   const uint8_t* rgbaData() const;
   // Per row of rgbaData(): the columns [first, last) holding any alpha above zero (first >=
-  // last: none), remade after the content changes. nullptr for R8.
+  // last: none), made when a content is asked for the second time. nullptr for R8 and
+  // until then.
   struct RowCover {
     int first, last;
   };
@@ -108,7 +109,7 @@ class Texture {
   mutable std::vector<uint8_t> rgba_;
   mutable uint64_t rgbaVersion_ = 0;
   mutable std::vector<RowCover> cover_;
-  mutable uint64_t coverVersion_ = 0;
+  mutable uint64_t coverVersion_ = 0, coverAsked_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

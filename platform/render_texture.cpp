@@ -71,6 +71,12 @@ const Texture::RowCover* Texture::rowCover() const {
   const uint8_t* px = rgbaData();
   if (!px) return nullptr;
   if (coverVersion_ != version_ || cover_.size() != static_cast<size_t>(height_)) {
+    // A texture rewritten from draw to draw would be scanned each time for nothing: the
+    // scan waits until a content has been asked for twice.
+    if (coverAsked_ != version_) {
+      coverAsked_ = version_;
+      return nullptr;
+    }
     cover_.assign(static_cast<size_t>(height_), RowCover{0, width_});
     if (format_ == TextureFormat::RGBA32) {
       for (int y = 0; y < height_; ++y) {

@@ -106,6 +106,9 @@ struct Scene {
 
 TEST(RenderPaths, VectorLoopsGiveTheScalarBytesAndStayNearTheReference) {
   Scene s;
+  // The very first frame draws before the textures' covered columns are known (nothing is
+  // skipped); every later one skips the transparent parts: the first comparison holds the
+  // skipping to the bytes too.
   for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{333, 777}}) {
     const std::vector<uint8_t> fast = s.Frame(w, h);
     raster::SetVectorPaths(false);
