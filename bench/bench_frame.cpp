@@ -34,9 +34,11 @@
 
 // Every heap allocation of the process is counted, so the benchmark can say how many one
 // frame makes.
+// (Not under the address sanitizer, which keeps its own.)
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -44,6 +46,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace qv {
 namespace {
