@@ -327,21 +327,18 @@ QV_AVX2 inline bool MaskValues(const Plane& m, __m256i U, __m256i V, __m256i wan
 }
 
 // The span eight pixels at a time, the same arithmetic as Pixel.
+// The span eight pixels at a time, the same arithmetic as Pixel; the last few pixels as a
+// group of fewer lanes (the rest repeat the last pixel's place and are neither read nor
+// written in the target).
 QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, int n) {
   // Lane coordinates in 32 bits: only when the whole span stays well inside that range.
   auto fits = [n](int64_t v, int64_t d) {
     const int64_t e = v + d * n;
     return std::abs(v) < (int64_t(1) << 30) && std::abs(e) < (int64_t(1) << 30);
   };
-  if (n < 8 || !fits(s.U, s.dU) || !fits(s.V, s.dV) || (c.mask.px && (!fits(s.MU, s.dMU) || !fits(s.MV, s.dMV))))
+  if (!fits(s.U, s.dU) || !fits(s.V, s.dV) || (c.mask.px && (!fits(s.MU, s.dMU) || !fits(s.MV, s.dMV))))
     return SpanScalar(c, s, k, p, n);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  auto start = [&](int64_t v, int64_t d) {
-    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(d))));
-  };
-  __m256i U = start(s.U, s.dU), V = start(s.V, s.dV), MU = start(s.MU, s.dMU), MV = start(s.MV, s.dMV);
-  const __m256i U8 = _mm256_set1_epi32(static_cast<int>(s.dU * 8)), V8 = _mm256_set1_epi32(static_cast<int>(s.dV * 8));
-  const __m256i MU8 = _mm256_set1_epi32(static_cast<int>(s.dMU * 8)), MV8 = _mm256_set1_epi32(static_cast<int>(s.dMV * 8));
   const bool texRow = s.dV == 0, maskRow = s.dMV == 0;
   // Whole-texel steps along a fixed row pair (unscaled or halved sprites): fractions fixed.
   const int step = texRow && (s.dU == 65536 || s.dU == 131072) ? static_cast<int>(s.dU >> 16) : 0;
@@ -353,19 +350,26 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
   const __m256i c128w = _mm256_set1_epi16(128), c255w = _mm256_set1_epi16(255);
   const __m256i c255 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
   const __m256i k3 = _mm256_set1_epi32(k[3]);
-  int i = 0;
-  for (; i + 8 <= n; i += 8, p += 32, U = _mm256_add_epi32(U, U8), V = _mm256_add_epi32(V, V8),
-                     MU = _mm256_add_epi32(MU, MU8), MV = _mm256_add_epi32(MV, MV8)) {
+  for (int i = 0; i < n; i += 8, p += 32) {
+    const int count = std::min(8, n - i);
+    const __m256i lanes = count == 8 ? lane : _mm256_min_epi32(lane, _mm256_set1_epi32(count - 1));
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
+    auto at = [&](int64_t v, int64_t d) {
+      return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v + d * i)),
+                              _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(d))));
+    };
+    const __m256i U = at(s.U, s.dU), V = at(s.V, s.dV);
     __m256i tex = _mm256_set1_epi32(-1);
     if (c.tex.px && !(step && TexelsStepped(c.tex, static_cast<int>((s.U + s.dU * i) >> 16), iy, step, fx, fy, tex)) &&
         !Texels(c.tex, U, V, texRow, tex)) {
-      SpanScalar(c, s.At(i), k, p, 8);
+      SpanScalar(c, s.At(i), k, p, count);
       continue;
     }
     // Opacity: texel alpha times the factor, then the mask where it was written.
     __m256i a = _mm256_srli_epi32(tex, 24);
     if (k[3] != 256) a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, k3), _mm256_set1_epi32(128)), 8);
     if (c.mask.px) {
+      const __m256i MU = at(s.MU, s.dMU), MV = at(s.MV, s.dMV);
       const __m256i mix = _mm256_srai_epi32(MU, 16), miy = _mm256_srai_epi32(MV, 16);
       const __m256i inRect = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, zero),
                                                  _mm256_and_si256(InRange(mix, static_cast<int>(c.mx0), static_cast<int>(c.mx1)),
@@ -373,7 +377,7 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
       if (!_mm256_testz_si256(inRect, inRect)) {
         __m256i m;
         if (!MaskValues(c.mask, MU, MV, inRect, maskRow, m)) {
-          SpanScalar(c, s.At(i), k, p, 8);
+          SpanScalar(c, s.At(i), k, p, count);
           continue;
         }
         const __m256i keep = _mm256_i32gather_epi32(c.lut, _mm256_and_si256(m, c255), 4);
@@ -390,18 +394,23 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
     }
     col.lo = _mm256_blend_epi16(col.lo, c255w, 0x88);
     col.hi = _mm256_blend_epi16(col.hi, c255w, 0x88);
+    int* px = reinterpret_cast<int*>(p);
+    auto store = [&](__m256i v) {
+      if (count == 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+      else _mm256_maskstore_epi32(px, live, v);
+    };
     if (AllSet(full)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), Narrow(col));
+      store(Narrow(col));
       continue;
     }
     const Wide aw = Spread(a);
-    const Wide dst = Widen(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m256i d = count == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(px, live);
+    const Wide dst = Widen(d);
     Wide out;
     out.lo = Div255W(_mm256_add_epi16(_mm256_mullo_epi16(col.lo, aw.lo), _mm256_mullo_epi16(dst.lo, _mm256_sub_epi16(c255w, aw.lo))));
     out.hi = Div255W(_mm256_add_epi16(_mm256_mullo_epi16(col.hi, aw.hi), _mm256_mullo_epi16(dst.hi, _mm256_sub_epi16(c255w, aw.hi))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), Narrow(out));
+    store(Narrow(out));
   }
-  if (i < n) SpanScalar(c, s.At(i), k, p, n - i);
 }
 
 #pragma GCC pop_options
@@ -433,7 +442,17 @@ bool DrawSpriteFast(const DrawCall& call, const Texture* tex, const Texture* mas
     c.mx0 = md.x0 - 1, c.mx1 = md.x1, c.my0 = md.y0 - 1, c.my1 = md.y1;
     for (int m = 0; m < 256; ++m) c.lut[m] = ToByte(1.0f - Smoothstep(lo, hi, m / 255.0f));
   }
-  const bool vertexColours = call.mesh->colors.size() == call.mesh->vertices.size();
+  bool vertexColours = call.mesh->colors.size() == call.mesh->vertices.size() && !call.mesh->colors.empty();
+  Color factor = tint;
+  if (vertexColours) {
+    // One colour on every vertex interpolates to exactly that colour everywhere (the planes'
+    // gradients are zero): the same factors as a plain tint by it.
+    const Color c0 = call.mesh->colors[0];
+    if (std::all_of(call.mesh->colors.begin(), call.mesh->colors.end(), [&](const Color& c) { return c == c0; })) {
+      vertexColours = false;
+      factor = Color(c0.r, c0.g, c0.b, c0.a) * tint;
+    }
+  }
   const float tw = tex ? float(tex->width()) : 0, th = tex ? float(tex->height()) : 0;
   const float mw = c.mask.px ? float(mask->width()) : 0, mh = c.mask.px ? float(mask->height()) : 0;
   auto fixedOf = [](float v) { return static_cast<int64_t>(std::floor(v * 65536.0f)); };
@@ -449,7 +468,7 @@ bool DrawSpriteFast(const DrawCall& call, const Texture* tex, const Texture* mas
       s.MU = fixedOf(v.u * mw - 0.5f), s.MV = fixedOf((1 - v.v) * mh - 0.5f), s.dMU = fixedOf(dx.u * mw), s.dMV = fixedOf(-dx.v * mh);
     int k[4];
     auto factors = [&](const Varyings& at) {
-      const Color f = (vertexColours ? Color(at.r, at.g, at.b, at.a) : Color(1)) * tint;
+      const Color f = vertexColours ? Color(at.r, at.g, at.b, at.a) * tint : factor;
       for (int i = 0; i < 4; ++i) k[i] = static_cast<int>(std::clamp(f[i], 0.0f, 1.0f) * 256.0f + 0.5f);
     };
     factors(v);

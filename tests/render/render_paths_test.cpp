@@ -135,6 +135,44 @@ TEST(RenderPaths, VectorLoopsGiveTheScalarBytesAndStayNearTheReference) {
   }
 }
 
+// A mesh whose vertices all carry one colour is drawn as a plain tint by it: the very bytes of
+// the per-pixel colour path, reached here through an unused vertex of another colour.
+TEST(RenderPaths, OneVertexColourDrawsAsThePerPixelColourPath) {
+  const TexturePtr tex = Pattern(64, 48, TextureFormat::RGBA32, 5);
+  Material mat(shader_names::kSpriteDefault);
+  mat.SetTexture("_MainTex", tex);
+  Mesh one, padded;
+  for (int r = 0; r <= 3; ++r)
+    for (int c = 0; c <= 4; ++c) {
+      one.vertices.emplace_back(-0.8f + c * 0.4f + r * 0.05f, -0.7f + r * 0.45f - c * 0.03f, 0);
+      one.uv.emplace_back(c / 4.0f, r / 3.0f);
+    }
+  std::vector<uint32_t> tris;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t a = r * 5 + c, b = a + 5;
+      tris.insert(tris.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  one.SetTriangles(std::span<const uint32_t>(tris));
+  const Color colour(0.9f, 0.55f, 0.3f, 0.7f);
+  one.colors.assign(one.vertices.size(), colour);
+  padded = one;
+  padded.vertices.emplace_back(5, 5, 0);
+  padded.uv.emplace_back(0, 0);
+  padded.colors.emplace_back(0.1f, 0.2f, 0.3f, 0.4f);
+  for (bool vector : {true, false}) {
+    raster::SetVectorPaths(vector);
+    RenderTexture a(211, 157, 0, TextureFormat::RGBA32), b(211, 157, 0, TextureFormat::RGBA32);
+    a.Fill(Color(0.2f, 0.4f, 0.1f, 1));
+    b.Fill(Color(0.2f, 0.4f, 0.1f, 1));
+    Graphics::DrawMesh(a, one, Mat4(1), mat, 0, nullptr, Color(1, 1, 0.8f, 0.9f));
+    Graphics::DrawMesh(b, padded, Mat4(1), mat, 0, nullptr, Color(1, 1, 0.8f, 0.9f));
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), static_cast<size_t>(a.stride()) * a.height())) << "vector loops " << vector;
+    EXPECT_NE(a.GetPixel(105, 78), Color(0.2f, 0.4f, 0.1f, 1)) << "the mesh was drawn";
+  }
+  raster::SetVectorPaths(true);
+}
+
 // The rasteriser's spans against the edge functions tested at every pixel centre: vertices on
 // the 1/16 pixel grid, inside when every edge function is non-negative after the top-left
 // bias. Random triangles of every shape and size, many partly off the target.
