@@ -206,7 +206,7 @@ QV_AVX2 inline void RowPair(const uint8_t* row, __m256i idx, bool wideSpan, __m2
   }
 }
 
-// Bilinear RGBA texels for eight lanes; false when a lane reaches the texture's edge.
+// Bilinear RGBA texels for eight lanes, clamped to the edge.
 QV_AVX2 inline bool Texels(const Plane& t, __m256i U, __m256i V, bool rowConstant, __m256i& out) {
   const __m256i ix = _mm256_srai_epi32(U, 16), iy = _mm256_srai_epi32(V, 16);
   const __m256i c255 = _mm256_set1_epi32(255);
@@ -218,8 +218,7 @@ QV_AVX2 inline bool Texels(const Plane& t, __m256i U, __m256i V, bool rowConstan
     const int y = _mm256_extract_epi32(iy, 0);
     const int x0 = _mm256_extract_epi32(ix, 0), x7 = _mm256_extract_epi32(ix, 7);
     const int base = std::min(x0, x7), span = std::abs(x7 - x0);
-    if (y < 0 || y >= t.h - 1) return false;
-    if (base >= 0 && base + 17 <= t.w && span <= 15) {
+    if (y >= 0 && y < t.h - 1 && base >= 0 && base + 17 <= t.w && span <= 15) {
       const __m256i idx = _mm256_sub_epi32(ix, _mm256_set1_epi32(base));
       const uint8_t* top = t.px + static_cast<size_t>(y) * t.stride + static_cast<size_t>(base) * 4;
       RowPair(top, idx, span > 7, a, b);
@@ -228,13 +227,17 @@ QV_AVX2 inline bool Texels(const Plane& t, __m256i U, __m256i V, bool rowConstan
     }
   }
   if (!done) {
-    if (!AllSet(_mm256_and_si256(InRange(ix, 0, t.w - 1), InRange(iy, 0, t.h - 1)))) return false;
-    const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(t.stride)), _mm256_slli_epi32(ix, 2));
+    // The four texels of each lane, clamped to the edge as FetchRGBA does.
+    const __m256i wm = _mm256_set1_epi32(t.w - 1), hm = _mm256_set1_epi32(t.h - 1), one = _mm256_set1_epi32(1);
+    auto clampTo = [&](__m256i v, __m256i hi) { return _mm256_max_epi32(_mm256_min_epi32(v, hi), _mm256_setzero_si256()); };
+    const __m256i x0 = _mm256_slli_epi32(clampTo(ix, wm), 2), x1 = _mm256_slli_epi32(clampTo(_mm256_add_epi32(ix, one), wm), 2);
+    const __m256i stride = _mm256_set1_epi32(t.stride);
+    const __m256i y0 = _mm256_mullo_epi32(clampTo(iy, hm), stride), y1 = _mm256_mullo_epi32(clampTo(_mm256_add_epi32(iy, one), hm), stride);
     const int* p = reinterpret_cast<const int*>(t.px);
-    a = _mm256_i32gather_epi32(p, off, 1);
-    b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.px + 4), off, 1);
-    c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.px + t.stride), off, 1);
-    d = _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.px + t.stride + 4), off, 1);
+    a = _mm256_i32gather_epi32(p, _mm256_add_epi32(y0, x0), 1);
+    b = _mm256_i32gather_epi32(p, _mm256_add_epi32(y0, x1), 1);
+    c = _mm256_i32gather_epi32(p, _mm256_add_epi32(y1, x0), 1);
+    d = _mm256_i32gather_epi32(p, _mm256_add_epi32(y1, x1), 1);
   }
   const Wide fxw = Spread(fx);
   out = Narrow(LerpW(LerpW(Widen(a), Widen(b), fxw), LerpW(Widen(c), Widen(d), fxw), Spread(fy)));
