@@ -269,7 +269,9 @@ TEST(RenderPaths, KeptLayersGiveTheFullFrameAndFollowEveryChange) {
       fr.SetLayerCache(false);
       const std::vector<uint8_t> full = s.Frame(w, h);
       EXPECT_TRUE(kept == full) << c.what << " at " << w << " x " << h;
-      if (c.expectKept) EXPECT_GT(keptLayers, 0u) << c.what;
+      if (c.expectKept) {
+        EXPECT_GT(keptLayers, 0u) << c.what;
+      }
     }
   }
   fr.SetLayerCache(true);
