@@ -37,15 +37,7 @@
 #include "platform/render_scene.h"
 #include "progress/eraser_property.h"
 
-// ---- allocation counter -------------------------------------------------------------------
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/bench_support.h"
 
 namespace qv {
 namespace {
@@ -397,11 +389,11 @@ void B3_Engine(benchmark::State& state, Mode mode) {
     if (!recorded && mode == Mode::Ours) scene.stamps.assign(kFrames3, {});
     for (int f = 0; f < kFrames3; ++f) {
       if (mode == Mode::Literal) scene.controller->brushRenderTexture->MarkAllDirty();  // a whole clear
-      const long a0 = g_allocs.load(std::memory_order_relaxed);
+      const long a0 = static_cast<long>(bench::Allocations());
       const auto t0 = std::chrono::steady_clock::now();
       replay.Step(*scene.engine);
       const auto t1 = std::chrono::steady_clock::now();
-      if (f > 0) allocs += g_allocs.load(std::memory_order_relaxed) - a0;
+      if (f > 0) allocs += static_cast<long>(bench::Allocations()) - a0;
       us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       if (!recorded && mode == Mode::Ours) {
         const Mesh& m = *scene.controller->brushController->brushMesh;
@@ -417,9 +409,9 @@ void B3_Engine(benchmark::State& state, Mode mode) {
     }
     recorded = true;
     // What a frame of the engine costs in allocations with nobody erasing (its own hook lists).
-    const long i0 = g_allocs.load(std::memory_order_relaxed);
+    const long i0 = static_cast<long>(bench::Allocations());
     for (int k = 0; k < 10; ++k) scene.engine->Step(1.0 / kHz);
-    idleAllocs = (g_allocs.load(std::memory_order_relaxed) - i0) / 10.0;
+    idleAllocs = (static_cast<long>(bench::Allocations()) - i0) / 10.0;
     last = Summarise(us, allocs, kFrames3 - 1);
     state.SetIterationTime(last.total * 1e-6 / kFrames3);
   }
@@ -585,10 +577,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   qv::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::RunWith(argc, argv, reporter);
 }

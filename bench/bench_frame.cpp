@@ -32,25 +32,7 @@
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
 
-// Every heap allocation of the process is counted, so the benchmark can say how many one
-// frame makes.
-// (Not under the address sanitizer, which keeps its own.)
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The compiler cannot see that the new above takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
+#include "bench/bench_support.h"
 
 namespace qv {
 namespace {
@@ -207,11 +189,11 @@ void RunFrames(benchmark::State& state, Mode mode) {
   ms.reserve(1 << 16);
   uint64_t allocations = 0;
   for (auto _ : state) {
-    const uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t a0 = bench::Allocations();
     const auto t0 = Clock::now();
     g.Step();
     const double d = Ms(Clock::now() - t0);
-    allocations += g_allocations.load(std::memory_order_relaxed) - a0;
+    allocations += bench::Allocations() - a0;
     ms.push_back(d);
     state.SetIterationTime(d / 1000);
   }
@@ -432,11 +414,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   qv::log::SetConsole(false);  // the game's log lines would break up the table
   qv::SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::RunWith(argc, argv, reporter);
 }

@@ -18,17 +18,7 @@
 #include "platform/engine.h"
 #include "platform/render_scene.h"
 
-// ---- allocation counter -------------------------------------------------------------------
-// GCC pairs the library's new with these and warns; both sides are ours here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/bench_support.h"
 
 namespace qv {
 namespace {
@@ -238,9 +228,9 @@ void Ours(benchmark::State& state, bool full) {
   long allocs = 0, frames = 0;
   for (auto _ : state) {
     s.maskMaterial->SetTexture("_MainTex", full ? s.fullBrush : s.frames[f]);
-    const long before = g_allocs.load(std::memory_order_relaxed);
+    const long before = static_cast<long>(bench::Allocations());
     for (auto& l : s.layers) l.mask->UpdateMask();
-    allocs += g_allocs.load(std::memory_order_relaxed) - before;
+    allocs += static_cast<long>(bench::Allocations()) - before;
     ++frames;
     f = (f + 1) % kFrames;
   }
@@ -310,11 +300,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   qv::Build();
   qv::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::RunWith(argc, argv, reporter);
 }

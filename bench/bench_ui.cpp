@@ -10,6 +10,8 @@
 #include "platform/render_scene.h"
 #include "platform/ui.h"
 
+#include "bench/bench_support.h"
+
 namespace qv {
 namespace {
 
@@ -195,10 +197,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   qv::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return qv::bench::RunWith(argc, argv, reporter);
 }

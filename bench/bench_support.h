@@ -1,0 +1,40 @@
+#pragma once
+// What every benchmark program shares: a count of the process's heap allocations (so a
+// benchmark can say how many one frame makes) and a main() that runs the benchmarks through a
+// reporter closing with our median, the baseline's and the goals. Include once, in the
+// program's only source file.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace qv::bench {
+// Stays 0 under the address sanitizer, which keeps the allocator to itself.
+inline std::atomic<std::uint64_t> allocations{0};
+inline std::uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+
+template <class Reporter>
+int RunWith(int argc, char** argv, Reporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+}  // namespace qv::bench
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t n) {
+  qv::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// The compiler cannot see that the new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
