@@ -152,6 +152,8 @@ namespace qv {
 struct UiAffine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // The axis-aligned box around the mapped rectangle: its lowest and highest corner.
+  void Bounds(const Rect& r, Vec2& lo, Vec2& hi) const;
   UiAffine operator*(const UiAffine& o) const;
   UiAffine Inverse() const;
   // Scale and translation only, not mirrored in x and with y flipped exactly once (canvas y up

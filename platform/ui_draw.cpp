@@ -256,15 +256,9 @@ inline float SampleR8(const uint8_t* px, int w, int h, float x, float y) {
 }
 
 IntRect QuadBox(const UiAffine& m, const Rect& r) {
-  const Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-                     m.Apply({r.xMax(), r.y})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
+  Vec2 lo, hi;
+  m.Bounds(r, lo, hi);
+  const float x0 = lo.x, y0 = lo.y, x1 = hi.x, y1 = hi.y;
   return IntRect{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1)),
                  static_cast<int>(std::ceil(y1))};
 }

@@ -35,6 +35,19 @@ void ResetSafeArea() { SafeAreaOverride().reset(); }
 
 // ---- affine maps ------------------------------------------------------------------------------
 
+void UiAffine::Bounds(const Rect& r, Vec2& lo, Vec2& hi) const {
+  const Vec2 c[4] = {Apply({r.x, r.y}), Apply({r.x, r.yMax()}), Apply({r.xMax(), r.yMax()}), Apply({r.xMax(), r.y})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  lo = {x0, y0};
+  hi = {x1, y1};
+}
+
 UiAffine UiAffine::operator*(const UiAffine& o) const {
   UiAffine r;
   r.a = a * o.a + c * o.b;
@@ -399,15 +412,9 @@ namespace ui_detail {
 namespace {
 
 IntRect ScreenBox(const UiAffine& m, const Rect& r) {
-  const Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-                     m.Apply({r.xMax(), r.y})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
+  Vec2 lo, hi;
+  m.Bounds(r, lo, hi);
+  const float x0 = lo.x, y0 = lo.y, x1 = hi.x, y1 = hi.y;
   return IntRect{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                  static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
 }
