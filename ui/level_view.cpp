@@ -61,13 +61,7 @@ void LevelViewController::Show() {
       button->levelViewController = self;
       button->SetColor(button->level == current ? selectColor : button->level <= maxLevel ? unlockColor : lockColor);
     }
-  if (CanvasGroup* g = canvasGroup.get()) {
-    Tweens().Kill(g);
-    g->blocksRaycasts = true;
-    g->Open(kFadeTime);
-  } else {
-    gameObject()->SetActive(true);
-  }
+  OpenDialog(kFadeTime);
   ScrollToLevel(current);
 }
 
@@ -89,15 +83,7 @@ void LevelViewController::ScrollToLevel(int level) {
 
 void LevelViewController::Close() {
   AudioManager::PlaySFX(SFXId::Button);
-  CanvasGroup* g = canvasGroup.get();
-  if (!g) {
-    gameObject()->SetActive(false);
-    return;
-  }
-  Tweens().Kill(g);
-  g->alpha = 0;
-  g->blocksRaycasts = false;
-  g->Close(kFadeTime);
+  CloseAtOnce(kFadeTime);
 }
 
 // ---- one button ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "ui/dialogs.h"
 
 namespace qv {
 
@@ -37,14 +38,14 @@ class LevelViewButton : public Component {
   void SetColor(Color color);
 };
 
-class LevelViewController : public Component {
+// Opens and closes as the dialogs do (without their dimming, having no background image).
+class LevelViewController : public Dialog {
   QV_COMPONENT(LevelViewController)
  public:
   // The level table (a LevelIndexData, read here only for its number of levels).
   std::shared_ptr<DataAsset> levelMetaData;
   std::vector<Ref<LevelViewButton>> levelViewButtons;
   Ref<RectTransform> contentRectTransform;
-  Ref<CanvasGroup> canvasGroup;
   Vec2 contentSize{0, 0};
   float pad_h = 36;
   float pad_v = 60;
@@ -65,11 +66,10 @@ class LevelViewController : public Component {
   static constexpr float kFadeTime = 0.2f;
 
   void Reflect(FieldVisitor& v) override {
-    Component::Reflect(v);
+    Dialog::Reflect(v);
     v("levelMetaData", levelMetaData);
     v("levelViewButtons", levelViewButtons);
     v("contentRectTransform", contentRectTransform);
-    v("canvasGroup", canvasGroup);
     v("pad_h", pad_h);
     v("pad_v", pad_v);
     v("box_w", box_w);
