@@ -37,8 +37,7 @@ class Player {
     }
     return ready();
   }
-
-  static bool LevelInPlay() { return LevelReadyForPlay(); }
+  void Wait(double seconds) { StepUntil([] { return false; }, seconds); }
 
   // A tap at the centre of the next button, through the input system and the UI's raycast, as
   // a finger would press it; the operation itself when the scene has no such button.
@@ -61,7 +60,8 @@ class Player {
     cc->ButtonPressNext();
   }
 
-  bool PlayStages(GameController& gc, int& stages) {
+  // Plays every stage of level `number`; false when one is not solved.
+  bool PlayStages(GameController& gc, int number, int& stages) {
     LevelController* lc = gc.levelController.get();
     const LevelSolution* solution = lc ? lc->gameObject()->GetComponent<LevelSolution>() : nullptr;
     if (!solution) {
@@ -87,7 +87,7 @@ class Player {
         int frame = 0;
         ReplayResult r = SolutionReplayer::Play(*stroke, *camera, [&](double) {
           Step();
-          if (++frame == halfway && attempt == 0) Shot("level_" + std::to_string(number_) + "_stroke");
+          if (++frame == halfway && attempt == 0) Shot("level_" + std::to_string(number) + "_stroke");
         });
         solved = r.completed;
         if (!solved)
@@ -113,9 +113,6 @@ class Player {
   Engine& engine_;
   const AutoplaySettings& s_;
   double clock_ = 0;
-
- public:
-  int number_ = 0;  // the level being played, for shot names
 };
 
 }  // namespace
@@ -131,21 +128,20 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
   AutoplayResult result;
   Player p(engine, s);
   for (int i = 0; i < s.levels; ++i) {
-    if (!p.StepUntil(Player::LevelInPlay, s.loadTimeout)) {
+    if (!p.StepUntil(LevelReadyForPlay, s.loadTimeout)) {
       std::fprintf(out, "level ?: no level came up within %.0f s\n", s.loadTimeout);
       result.failed += s.levels - i;
       break;
     }
     GameController& gc = *GameController::Current();
     const int number = UserData::current ? UserData::current->level : 0;
-    p.number_ = number;
     const int designId = gc.levelController->designId;
     const double start = p.clock();
     int stages = 0;
-    const bool solved = p.PlayStages(gc, stages);
+    const bool solved = p.PlayStages(gc, number, stages);
     const double seconds = p.clock() - start;
     if (solved) {
-      p.StepUntil([] { return false; }, s.winPause);
+      p.Wait(s.winPause);
       p.Shot("level_" + std::to_string(number));
       ++result.passed;
     } else {
@@ -163,7 +159,7 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
       g->NextLevel(false);
     }
     // The transition covers the old level before the next one is in play.
-    p.StepUntil([&] { return !Player::LevelInPlay(); }, 1.0);
+    p.StepUntil([] { return !LevelReadyForPlay(); }, 1.0);
   }
   std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);
   return result;
