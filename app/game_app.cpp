@@ -9,17 +9,17 @@
 
 #include "build_info.h"
 #include "foundation/localize.h"
-#include "platform/audio.h"
-#include "platform/content.h"
-#include "platform/desktop_services.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/remote_config.h"
-#include "platform/render_scene.h"
-#include "platform/window.h"
+#include "platform/audio/audio.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/render/image.h"
+#include "platform/render/render_scene.h"
+#include "platform/sdl/desktop.h"
+#include "platform/services/prefs.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/window.h"
 #include "tools/autoplay.h"
 
 namespace qv {
@@ -111,8 +111,6 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks) {
     engine.NotifyPause(p);
   };
   events.resized = [&](int, int) {};
-  // Mouse and touch become the finger, mapped from the window onto the letterboxed frame.
-  events.raw = [&](const void* e) { HandleSdlInputEvent(e, window, frame.width(), frame.height()); };
   auto last = Clock::now();
   while (open && !Stop(hooks)) {
     if (hooks.beforeFrame) hooks.beforeFrame(engine, window);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
 #include "tools/level_check.h"
 
 namespace {

@@ -31,11 +31,11 @@
 #include "erasing/erasing_controller.h"
 #include "erasing/point_detect.h"
 #include "erasing/renderer_mask.h"
-#include "platform/content.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/render_scene.h"
-#include "progress/eraser_property.h"
+#include "platform/core/content.h"
+#include "platform/core/input.h"
+#include "platform/render/image.h"
+#include "platform/render/render_scene.h"
+#include "progress/eraser_catalogue.h"
 
 #include "bench/bench_support.h"
 

@@ -15,8 +15,8 @@
 
 #include "erasing/render_texture_cache.h"
 #include "erasing/renderer_mask.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_scene.h"
 
 #include "bench/bench_support.h"
 

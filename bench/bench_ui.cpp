@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/render_scene.h"
-#include "platform/ui.h"
+#include "platform/render/render_scene.h"
+#include "platform/ui/ui.h"
 
 #include "bench/bench_support.h"
 

@@ -1,8 +1,8 @@
 #include "erasing/eraser_brush.h"
 
-#include "platform/content.h"
-#include "platform/log.h"
-#include "progress/eraser_property.h"
+#include "erasing/eraser_property.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
 
 namespace qv {
 

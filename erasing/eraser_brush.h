@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/render_scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_scene.h"
 
 namespace qv {
 

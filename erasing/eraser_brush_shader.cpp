@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "erasing/eraser_brush_stamp.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 namespace {

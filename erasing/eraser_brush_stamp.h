@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace qv {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "foundation/audio_manager.h"
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
 
 namespace qv {
 namespace {

@@ -11,8 +11,8 @@
 #include "erasing/eraser_brush.h"
 #include "erasing/point_detect.h"
 #include "erasing/renderer_mask.h"
-#include "platform/input.h"
-#include "platform/render_scene.h"
+#include "platform/core/input.h"
+#include "platform/render/render_scene.h"
 
 namespace qv {
 

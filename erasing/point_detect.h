@@ -4,8 +4,8 @@
 // their groups, marks the points under each brush circle and segment and counts the result.
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "erasing/render_texture_cache.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 

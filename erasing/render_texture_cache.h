@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/singleton.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace qv {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "erasing/render_texture_cache.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
-#include "platform/skeletal.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/skeletal.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/content.h"
+#include "platform/audio/audio.h"
+#include "platform/core/content.h"
 
 namespace qv {
 

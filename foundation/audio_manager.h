@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/audio_data_pool.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // some seconds of game time, or in the next frame. A host disabled or destroyed first drops it.
 #include <functional>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
 
 namespace qv {
 

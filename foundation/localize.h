@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/singleton.h"
-#include "platform/engine.h"
-#include "platform/text.h"
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the scene components of which the game keeps exactly one per type, reached from
 // anywhere through Instance(). Later duplicates remove their own object on creation.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

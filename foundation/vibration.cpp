@@ -1,6 +1,6 @@
 #include "foundation/vibration.h"
 
-#include "platform/vibrator.h"
+#include "platform/services/vibrator.h"
 
 namespace qv {
 

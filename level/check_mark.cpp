@@ -1,8 +1,8 @@
 #include "level/check_mark.h"
 
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/tween_path.h"
+#include "platform/core/log.h"
+#include "platform/core/tween.h"
+#include "platform/render/tween_path.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Tick marks of the completion artwork: they pop in (large and faint to full size and opaque)
 // when their object is first shown. The stage tick fades out again; the level tick stays.
-#include "platform/animation_curve.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
+#include "platform/core/animation_curve.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_scene.h"
 
 namespace qv {
 

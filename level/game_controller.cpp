@@ -6,15 +6,15 @@
 #include "erasing/point_detect.h"
 #include "erasing/render_texture_cache.h"
 #include "foundation/audio_manager.h"
+#include "foundation/date_text.h"
 #include "foundation/localize.h"
 #include "level/hint_controller.h"
 #include "level/tutorial_controller.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
-#include "platform/particles.h"
-#include "progress/date_text.h"
-#include "progress/eraser_property.h"
+#include "platform/render/particles.h"
+#include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/level_controller.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "progress/progress_hooks.h"
 #include "ui/main_screen.h"
 

@@ -1,8 +1,8 @@
 #include "level/hint_controller.h"
 
 #include "erasing/renderer_mask.h"
-#include "platform/log.h"
-#include "platform/tween_path.h"
+#include "platform/core/log.h"
+#include "platform/render/tween_path.h"
 
 namespace qv {
 

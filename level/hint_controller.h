@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/animation_curve.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
-#include "platform/skeletal.h"
-#include "platform/tween.h"
+#include "platform/core/animation_curve.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/skeletal.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
 #pragma once
 // An authored hint object (an arrow, a glow) whose animator content switches on and off.
-#include "platform/animation.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
+#include "platform/core/engine.h"
+#include "platform/render/animation.h"
+#include "platform/render/render_scene.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/animation.h"
+#include "platform/render/animation.h"
 
 namespace qv {
 

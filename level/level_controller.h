@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "erasing/renderer_mask.h"
-#include "platform/content.h"
-#include "platform/engine.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

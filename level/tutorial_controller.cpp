@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace qv {
 

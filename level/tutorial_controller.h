@@ -2,7 +2,7 @@
 // Picks the tutorial hand of levels 1 and 2 and keeps it out of the player's way: the hand hides
 // while a finger is down and starts over when it is lifted.
 #include "level/tutorial_level.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "level/tutorial_level.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 

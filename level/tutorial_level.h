@@ -1,10 +1,10 @@
 #pragma once
 // One tutorial hand: it fades in, travels the authored stroke that solves the level, fades out,
 // and does it again until stopped. A stop pauses the loop; the next play restarts it.
-#include "platform/engine.h"
-#include "platform/render_scene.h"
-#include "platform/tween.h"
-#include "platform/tween_path.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/tween_path.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "monetisation/tracker_controller.h"
-#include "platform/attribution.h"
+#include "platform/services/attribution.h"
 #include "progress/user_data.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "monetisation/tracking_records.h"
-#include "platform/content.h"
+#include "platform/core/content.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "monetisation/gdpr_script.h"
 
 #include "monetisation/ads_manager.h"
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The gate the launch waits for: it starts the advertisement stack and then lets loading go on.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "foundation/date_text.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/tracker_controller.h"
-#include "platform/prefs.h"
-#include "progress/date_text.h"
+#include "platform/services/prefs.h"
 #include "progress/user_data.h"
 
 namespace qv {

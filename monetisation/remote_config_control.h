@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/remote_config.h"
+#include "platform/core/engine.h"
+#include "platform/services/remote_config.h"
 
 namespace qv {
 

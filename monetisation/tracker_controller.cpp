@@ -1,7 +1,8 @@
 #include "monetisation/tracker_controller.h"
 
-#include "platform/analytics.h"
-#include "platform/device.h"
+#include "platform/services/analytics.h"
+#include "platform/services/device.h"
+#include "progress/progress_hooks.h"
 
 namespace qv {
 
@@ -14,6 +15,22 @@ std::optional<std::string> ValueText(const Json& j) {
   if (j.is_string()) return j.get<std::string>();
   return j.dump();
 }
+
+// The record sits below analytics, so its eraser moments come up through this hook.
+struct EraserEvents final : EraserEventsLink {
+  static void Send(Feature_ERASER::ActionName action, Feature_ERASER::Type type, const std::string& id) {
+    Feature_ERASER e;
+    e.action_type = ActionType::action;
+    e.action_name = action;
+    e.type = type;
+    e.item_id = id;
+    Tracker::LogEvent(e);
+  }
+  void Unlocked(const std::string& id) override { Send(Feature_ERASER::ActionName::unlock, Feature_ERASER::Type::level, id); }
+  void Chosen(const std::string& id) override { Send(Feature_ERASER::ActionName::choose, Feature_ERASER::Type::NONE, id); }
+};
+EraserEvents eraserEvents;
+[[maybe_unused]] const bool eraserEventsRegistered = (ProgressHooks::eraserEvents = &eraserEvents, true);
 }  // namespace
 
 TrackerController* TrackerController::Instance() {

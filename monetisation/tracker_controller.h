@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "monetisation/tracking_records.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "monetisation/named_enum.h"
+#include "platform/core/reflect.h"
 
 namespace qv {
 

@@ -8,6 +8,7 @@
 //     void OnDestroy() override { if (ProgressHooks::mainScreen == this) ProgressHooks::mainScreen = nullptr; }
 //   };
 #include <memory>
+#include <string>
 
 namespace qv {
 
@@ -27,9 +28,18 @@ class GameControllerLink {
   virtual void UpdateEraser() = 0;
 };
 
+// The record's eraser moments, as analytics counts them. The tracker registers it.
+class EraserEventsLink {
+ public:
+  virtual ~EraserEventsLink() = default;
+  virtual void Unlocked(const std::string& id) = 0;
+  virtual void Chosen(const std::string& id) = 0;
+};
+
 struct ProgressHooks {
   static inline MainScreenLink* mainScreen = nullptr;          // CanvasController.current
   static inline GameControllerLink* gameController = nullptr;  // GameController.Current
+  static inline EraserEventsLink* eraserEvents = nullptr;       // the tracker, for the whole process
 };
 
 }  // namespace qv

@@ -1,6 +1,6 @@
 #include "progress/serialize_event_handler.h"
 
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // moments the record is written.
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "progress/user_data.h"
 
 namespace qv {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "monetisation/tracker_controller.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "progress/eraser_property.h"
+#include "platform/core/log.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
+#include "progress/eraser_catalogue.h"
 #include "progress/progress_hooks.h"
 
 namespace qv {
@@ -199,12 +198,7 @@ bool UserData::EraserIsUnlocked(const std::string& id) const {
 void UserData::UnlockEraser(const std::string& id) {
   if (EraserIsUnlocked(id)) return;
   unlockedEraserIds.push_back(id);
-  Feature_ERASER e;
-  e.action_type = ActionType::action;
-  e.action_name = Feature_ERASER::ActionName::unlock;
-  e.type = Feature_ERASER::Type::level;
-  e.item_id = id;
-  Tracker::LogEvent(e);
+  if (auto* events = ProgressHooks::eraserEvents) events->Unlocked(id);
 }
 
 void UserData::SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) {
@@ -217,12 +211,7 @@ void UserData::SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) {
     game->SetCurrentEraser(eraser);
     game->UpdateEraser();
   }
-  Feature_ERASER e;
-  e.action_type = ActionType::action;
-  e.action_name = Feature_ERASER::ActionName::choose;
-  e.type = Feature_ERASER::Type::NONE;
-  e.item_id = eraser->id;
-  Tracker::LogEvent(e);
+  if (auto* events = ProgressHooks::eraserEvents) events->Chosen(eraser->id);
 }
 
 std::string StaticConfig::App_Url() { return "market://details?id=" + Device().PackageId(); }

@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "level/game_controller.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/render_scene.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/render/image.h"
+#include "platform/render/render_scene.h"
+#include "platform/ui/ui.h"
 #include "progress/user_data.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"

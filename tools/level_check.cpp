@@ -11,9 +11,9 @@
 
 #include "erasing/renderer_mask.h"
 #include "level/level_controller.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/skeletal.h"
+#include "platform/core/log.h"
+#include "platform/render/image.h"
+#include "platform/render/skeletal.h"
 #include "tools/level_solution.h"
 #include "tools/play_rig.h"
 

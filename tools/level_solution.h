@@ -3,8 +3,8 @@
 // and automated play. The game's rules never read it.
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
 
 namespace qv {
 

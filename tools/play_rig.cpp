@@ -1,6 +1,6 @@
 #include "tools/play_rig.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 

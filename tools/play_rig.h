@@ -10,9 +10,9 @@
 #include "erasing/point_detect.h"
 #include "erasing/render_texture_cache.h"
 #include "level/level_controller.h"
-#include "platform/content.h"
-#include "platform/input.h"
-#include "platform/render_scene.h"
+#include "platform/core/content.h"
+#include "platform/core/input.h"
+#include "platform/render/render_scene.h"
 #include "tools/solution_replayer.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "erasing/erasing_controller.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/render_scene.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/render/render_scene.h"
 #include "tools/level_solution.h"
 
 namespace qv {

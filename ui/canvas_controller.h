@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/render.h"
-#include "platform/tween.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+#include "platform/render/render.h"
 #include "progress/progress_hooks.h"
 #include "ui/main_screen.h"
 

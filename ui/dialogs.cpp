@@ -1,9 +1,9 @@
 #include "ui/dialogs.h"
 
 #include "foundation/audio_manager.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/store.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
+#include "platform/services/store.h"
 #include "progress/user_data.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 
 #include "foundation/audio_manager.h"
 #include "monetisation/tracker_controller.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
 

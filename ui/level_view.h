@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "ui/dialogs.h"
 
 namespace qv {

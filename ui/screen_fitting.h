@@ -1,7 +1,7 @@
 #pragma once
 // Makes room for the band at the top of the screen that notches and status bars cover: the
 // element grows by that band and/or moves down by it, once, when it wakes.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "ui/small_behaviours.h"
 
-#include "platform/tween_helpers.h"
+#include "platform/render/object_tweens.h"
 
 namespace qv {
 

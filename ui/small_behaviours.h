@@ -1,11 +1,11 @@
 #pragma once
 // Small behaviours the authored screens put on their controls: the press feedback of buttons and
 // the pulse that draws the eye to the eraser button.
-#include "platform/animation_curve.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/animation_curve.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/tween.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "ui/tween_actions.h"
 
-#include "platform/tween_helpers.h"
+#include "platform/render/object_tweens.h"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 // kills it when its object is turned off.
 #include <vector>
 
-#include "platform/animation_curve.h"
-#include "platform/engine.h"
-#include "platform/render_scene.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/core/animation_curve.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+#include "platform/render/render_scene.h"
+#include "platform/ui/ui.h"
 
 namespace qv {
 

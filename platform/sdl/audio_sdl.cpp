@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/audio.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/sdl/desktop.h"
 
 namespace qv {
 namespace {

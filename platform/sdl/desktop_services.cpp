@@ -1,10 +1,10 @@
-#include "platform/desktop_services.h"
+#include "platform/sdl/desktop.h"
 
-#include "platform/analytics.h"
-#include "platform/attribution.h"
-#include "platform/log.h"
-#include "platform/net.h"
-#include "platform/prefs.h"
+#include "platform/core/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/attribution.h"
+#include "platform/services/net.h"
+#include "platform/services/prefs.h"
 
 namespace qv {
 

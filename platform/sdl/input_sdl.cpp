@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/window.h"
+#include "platform/core/input.h"
+#include "platform/sdl/input_sdl.h"
+#include "platform/services/window.h"
 
 namespace qv {
 namespace {
@@ -44,10 +45,9 @@ void Forget(int finger) { std::erase_if(HeldFingers(), [&](const Held& h) { retu
 
 }  // namespace
 
-bool HandleSdlInputEvent(const void* sdlEvent, const Window& window, int frameWidth, int frameHeight) {
+bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidth, int frameHeight) {
   InputSystem* input = InputSystem::Current();
-  if (!input || !sdlEvent || frameWidth <= 0 || frameHeight <= 0) return false;
-  const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+  if (!input || frameWidth <= 0 || frameHeight <= 0) return false;
   int fx, fy, fw, fh, ww, wh;
   window.FrameRect(frameWidth, frameHeight, fx, fy, fw, fh);
   window.Size(ww, wh);

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "build_info.h"
-#include "platform/log.h"
-#include "platform/main_thread.h"
-#include "platform/net.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread.h"
+#include "platform/sdl/desktop.h"
+#include "platform/services/net.h"
 
 namespace qv {
 namespace {

@@ -8,8 +8,9 @@
 #include <set>
 #include <tuple>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "platform/core/log.h"
+#include "platform/sdl/desktop.h"
+#include "platform/ui/text.h"
 
 namespace qv {
 namespace {

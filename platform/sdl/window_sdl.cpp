@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/log.h"
-#include "platform/window.h"
+#include "platform/core/log.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/input_sdl.h"
+#include "platform/services/window.h"
 
 namespace qv {
 namespace {
@@ -48,7 +50,7 @@ class SdlWindow : public Window {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
-      if (ev.raw) ev.raw(&e);
+      HandleSdlInputEvent(e, *this, texW_, texH_);  // nothing shown yet: nothing to touch
       switch (e.type) {
         case SDL_QUIT:
           open = false;

@@ -12,9 +12,9 @@
 #include "erasing/point_detect.h"
 #include "erasing/renderer_mask.h"
 #include "foundation/audio_manager.h"
-#include "platform/input.h"
-#include "platform/render_scene.h"
-#include "progress/eraser_property.h"
+#include "platform/core/input.h"
+#include "platform/render/render_scene.h"
+#include "progress/eraser_catalogue.h"
 
 namespace qv::test {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "erasing_fixture.h"
-#include "platform/image.h"
+#include "platform/render/image.h"
 
 namespace qv::test {
 namespace {

@@ -1,7 +1,7 @@
 // The real stroke controller under a canvas: a press on a button is the button's and erases
 // nothing; a press beside it reaches the controller and stamps the brush target.
 #include "erasing_fixture.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace qv::test {
 namespace {

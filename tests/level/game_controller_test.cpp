@@ -6,7 +6,7 @@
 #include "level/game_controller.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/remote_config_control.h"
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 #include "progress/user_data.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "level/level_controller.h"
-#include "platform/animation.h"
+#include "platform/render/animation.h"
 
 namespace qv {
 namespace {

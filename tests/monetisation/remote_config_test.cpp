@@ -5,10 +5,10 @@
 
 #include "monetisation/remote_config_control.h"
 #include "monetisation/tracker_controller.h"
-#include "platform/analytics.h"
-#include "platform/main_thread.h"
-#include "platform/net.h"
-#include "platform/prefs.h"
+#include "platform/core/main_thread.h"
+#include "platform/services/analytics.h"
+#include "platform/services/net.h"
+#include "platform/services/prefs.h"
 #include "progress/user_data.h"
 
 namespace qv {

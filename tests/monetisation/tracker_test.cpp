@@ -4,10 +4,10 @@
 
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/tracker_controller.h"
-#include "platform/analytics.h"
-#include "platform/attribution.h"
-#include "platform/device.h"
-#include "platform/prefs.h"
+#include "platform/services/analytics.h"
+#include "platform/services/attribution.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
 #include "progress/user_data.h"
 
 namespace qv {

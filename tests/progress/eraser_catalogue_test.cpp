@@ -3,8 +3,8 @@
 #include <set>
 
 #include "monetisation/tracker_controller.h"
-#include "platform/prefs.h"
-#include "progress/eraser_property.h"
+#include "platform/services/prefs.h"
+#include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 
 namespace qv {

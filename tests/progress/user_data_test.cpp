@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "foundation/date_text.h"
 #include "monetisation/tracker_controller.h"
-#include "platform/analytics.h"
-#include "platform/prefs.h"
-#include "progress/date_text.h"
-#include "progress/eraser_property.h"
+#include "platform/services/analytics.h"
+#include "platform/services/prefs.h"
+#include "progress/eraser_catalogue.h"
 #include "progress/progress_hooks.h"
 #include "progress/serialize_event_handler.h"
 #include "progress/user_data.h"

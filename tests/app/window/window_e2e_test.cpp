@@ -1,0 +1,278 @@
+// The window build end to end: the real SDL event loop (offscreen video driver) fed mouse events
+// through SDL's own queue, as a player's mouse would send them. Five levels are played, the first
+// with a stroke that stops too early and is tried again; Next is pressed after each win, the
+// window loses and regains focus (the record is saved and the game holds still), the settings
+// group is opened and closed, the window is closed, and the saved record is read back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/game_app.h"
+#include "level/game_controller.h"
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_scene.h"
+#include "platform/services/window.h"
+#include "platform/ui/ui.h"
+#include "progress/user_data.h"
+#include "tools/autoplay.h"
+#include "tools/level_solution.h"
+#include "tools/solution_replayer.h"
+#include "ui/canvas_controller.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+SDL_Event Mouse(Uint32 type, Vec2 p) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<int>(p.x);
+    e.motion.y = static_cast<int>(p.y);
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.x = static_cast<int>(p.x);
+    e.button.y = static_cast<int>(p.y);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+  }
+  return e;
+}
+
+// Plays the game through the window's event queue, one decision per frame once the scheduled
+// events of earlier decisions have gone out.
+class Player {
+ public:
+  Player(int levels, std::filesystem::path data) : levels_(levels), data_(std::move(data)) {}
+
+  void Frame(Engine&, Window& window) {
+    window_ = &window;
+    if (++frames_ > 60 * 240 && !closing_) Fail("the run took more than four minutes of game time");
+    if (!timeline_.empty()) {
+      for (SDL_Event& e : timeline_.front()) SDL_PushEvent(&e);
+      timeline_.pop_front();
+      return;
+    }
+    Decide();
+  }
+
+  int won = 0;
+  bool failedStrokeKeptTheLevel = false;
+  int declined = 0;
+  bool savedOnPause = false;
+  bool heldStillWhilePaused = false;
+  bool settingsOpened = false;
+  bool settingsClosed = false;
+  std::string error;
+
+ private:
+  enum class Phase {
+    WaitLevel, Stroke, CheckFailedStroke, AfterStroke, LoseFocus, CheckPaused,
+    OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done
+  };
+
+  static SDL_Event Focus(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  // The record as the preferences file on disk holds it; 0 when it is not there.
+  int SavedLevel() const {
+    std::ifstream in(data_ / "prefs.json");
+    if (!in) return 0;
+    const Json prefs = Json::parse(in, nullptr, false);
+    if (!prefs.is_object() || !prefs.contains("user_data")) return 0;
+    return Json::parse(prefs["user_data"].get<std::string>()).value("level", 0);
+  }
+
+  void Fail(const std::string& why) {
+    if (error.empty()) error = why;
+    Close();
+  }
+  void Close() {
+    timeline_.clear();
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    Later(2, {q});
+    closing_ = true;
+    phase_ = Phase::Done;
+  }
+  void Wait(int frames) { Later(frames, {}); }
+  void Later(int frames, std::vector<SDL_Event> events) {
+    for (int i = 1; i < frames; ++i) timeline_.emplace_back();
+    timeline_.push_back(std::move(events));
+  }
+
+  Vec2 ToWindow(Vec2 framePixel) const {
+    const auto& fr = FrameRenderer::Get();
+    int x, y, w, h;
+    window_->FrameRect(fr.width(), fr.height(), x, y, w, h);
+    return {x + framePixel.x * w / fr.width(), y + framePixel.y * h / fr.height()};
+  }
+
+  // A press and lift at the centre of a control, as a mouse click sends them.
+  bool Click(Component* control) {
+    auto* rt = control ? control->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !control->gameObject()->activeInHierarchy()) return false;
+    const Rect r = rt->ScreenRect();
+    const Vec2 p = ToWindow({r.x + r.width / 2, r.y + r.height / 2});
+    timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, p)});
+    timeline_.emplace_back();
+    timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, p)});
+    return true;
+  }
+
+  void Drag(const std::vector<Vec2>& worldPath) {
+    const Camera* camera = Camera::main();
+    std::vector<Vec2> samples = SolutionReplayer::FingerSamples(worldPath, *camera, 6.0f, kFrame);
+    timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, ToWindow(samples.front()))});
+    for (size_t i = 1; i < samples.size(); ++i) timeline_.push_back({Mouse(SDL_MOUSEMOTION, ToWindow(samples[i]))});
+    Wait(60);  // the finger rests while the eraser catches up
+    timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, ToWindow(samples.back()))});
+    Wait(10);
+  }
+
+  void Decide() {
+    GameController* gc = GameController::Current();
+    CanvasController* cc = CanvasController::current();
+    if (!gc || !cc) return Fail("the game scene has no game controller or main screen");
+    if (cc->DeclineDialogs() > 0) {  // the rating offer after a listed level, as a player says later
+      ++declined;
+      Wait(20);
+      return;
+    }
+    switch (phase_) {
+      case Phase::WaitLevel:
+        if (LevelReadyForPlay()) {
+          Wait(30);
+          phase_ = Phase::Stroke;
+        }
+        return;
+      case Phase::Stroke: {
+        const auto* solution = gc->levelController->gameObject()->GetComponent<LevelSolution>();
+        const SolutionStroke* stroke = solution ? solution->Stage(gc->levelStageIndex) : nullptr;
+        if (!stroke || stroke->points.size() < 4) return Fail("a level without a solution stroke");
+        stageBefore_ = gc->levelStageIndex;
+        if (won == 0 && !triedShortStroke_) {
+          // Lifting the finger a third of the way along leaves check points covered.
+          triedShortStroke_ = true;
+          Drag({stroke->points.begin(), stroke->points.begin() + stroke->points.size() / 3});
+          phase_ = Phase::CheckFailedStroke;
+        } else {
+          Drag(stroke->points);
+          phase_ = Phase::AfterStroke;
+        }
+        return;
+      }
+      case Phase::CheckFailedStroke:
+        failedStrokeKeptTheLevel = gc->IsPlayingStage() && gc->levelStageIndex == stageBefore_ &&
+                                   UserData::current && UserData::current->level == 1;
+        if (!failedStrokeKeptTheLevel) return Fail("the short stroke did not leave the level in play");
+        phase_ = Phase::Stroke;
+        return;
+      case Phase::AfterStroke:
+        if (gc->IsWon()) {
+          ++won;
+          phase_ = won == levels_ ? Phase::Close : won == 1 ? Phase::LoseFocus : Phase::PressNext;
+          Wait(40);
+        } else if (gc->IsPlayingStage() && gc->levelStageIndex > stageBefore_) {
+          Wait(20);
+          phase_ = Phase::Stroke;
+        } else {
+          Fail("the solution stroke did not solve stage " + std::to_string(gc->levelStageIndex + 1) + " of level " +
+               std::to_string(UserData::current ? UserData::current->level : 0));
+        }
+        return;
+      case Phase::LoseFocus:
+        framesAtPause_ = Time::frameCount();
+        timeline_.push_back({Focus(SDL_WINDOWEVENT_FOCUS_LOST)});
+        Wait(3);
+        phase_ = Phase::CheckPaused;
+        return;
+      case Phase::CheckPaused:
+        savedOnPause = SavedLevel() == 2;
+        heldStillWhilePaused = Time::frameCount() == framesAtPause_ + 1;  // only the frame of the focus loss ran
+        timeline_.push_back({Focus(SDL_WINDOWEVENT_FOCUS_GAINED)});
+        Wait(2);
+        phase_ = Phase::OpenSettings;
+        return;
+      case Phase::OpenSettings:
+        if (!Click(cc->settingButton.get())) return Fail("no settings button to press");
+        Wait(40);
+        phase_ = Phase::CloseSettings;
+        return;
+      case Phase::CloseSettings:
+        settingsOpened = cc->settingActive && cc->sfxParent && cc->sfxParent->activeInHierarchy();
+        if (!Click(cc->settingButton.get())) return Fail("no settings button to press");
+        Wait(40);
+        phase_ = Phase::CheckClosed;
+        return;
+      case Phase::CheckClosed:
+        settingsClosed = !cc->settingActive;
+        phase_ = Phase::PressNext;
+        return;
+      case Phase::PressNext:
+        if (!cc->canPressNext) return;  // the button comes up after the win's animation
+        if (!Click(cc->buttonNext.get())) return Fail("no next button to press after a win");
+        Wait(20);
+        phase_ = Phase::WaitLevel;
+        return;
+      case Phase::Close:
+        return Close();
+      case Phase::Done:
+        return;
+    }
+  }
+
+  int levels_;
+  std::filesystem::path data_;
+  std::uint64_t framesAtPause_ = 0;
+  Window* window_ = nullptr;
+  Phase phase_ = Phase::WaitLevel;
+  std::deque<std::vector<SDL_Event>> timeline_;
+  int frames_ = 0;
+  int stageBefore_ = 0;
+  bool triedShortStroke_ = false;
+  bool closing_ = false;
+};
+
+TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
+  const auto data = std::filesystem::temp_directory_path() / ("quorvel_window_e2e_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+
+  GameOptions options;
+  options.window = true;
+  options.data = data.string();
+  Player player(5, data);
+  WindowLoopHooks hooks;
+  hooks.fixedFrameTime = kFrame;
+  hooks.beforeFrame = [&](Engine& e, Window& w) { player.Frame(e, w); };
+
+  ASSERT_EQ(RunGame(options, hooks), 0);
+  EXPECT_EQ(player.error, "");
+  EXPECT_TRUE(player.failedStrokeKeptTheLevel);
+  EXPECT_EQ(player.won, 5);
+  EXPECT_TRUE(player.savedOnPause) << "losing focus saves the record";
+  EXPECT_TRUE(player.heldStillWhilePaused) << "no frame runs while the window is out of focus";
+  EXPECT_TRUE(player.settingsOpened);
+  EXPECT_TRUE(player.settingsClosed);
+
+  std::ifstream in(data / "prefs.json");
+  ASSERT_TRUE(in) << "closing the window wrote no preferences file";
+  const Json prefs = Json::parse(in);
+  ASSERT_TRUE(prefs.contains("user_data")) << prefs.dump(2);
+  const Json record = Json::parse(prefs["user_data"].get<std::string>());
+  EXPECT_EQ(record.value("level", 0), 6) << "five levels won from level 1";
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/content.h"
+#include "platform/core/engine.h"
+
+namespace qv {
+
+class Probe : public Component {
+  QV_COMPONENT(Probe)
+ public:
+  static inline std::vector<std::string>* events = nullptr;
+  int updates = 0;
+  int resumedAtFrame = -1;
+  float speed = 1;
+  Ref<GameObject> target;
+  Ref<Probe> buddy;
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("speed", speed);
+    v("target", target);
+    v("buddy", buddy);
+  }
+  void Log(const char* e) {
+    if (events) events->push_back(name() + ":" + e);
+  }
+  void Awake() override { Log("Awake"); }
+  void OnEnable() override { Log("OnEnable"); }
+  void Start() override { Log("Start"); }
+  void Update() override { ++updates; }
+  void OnDisable() override { Log("OnDisable"); }
+  void OnDestroy() override { Log("OnDestroy"); }
+
+  Routine WaitGame(double s) {
+    co_await WaitForSeconds(s);
+    resumedAtFrame = static_cast<int>(Time::frameCount());
+  }
+  Routine WaitReal(double s) {
+    co_await WaitForSecondsRealtime(s);
+    resumedAtFrame = static_cast<int>(Time::frameCount());
+  }
+  Routine Inner(int* steps) {
+    ++*steps;
+    co_await NextFrame();
+    ++*steps;
+  }
+  Routine Outer(int* steps) {
+    co_await Inner(steps);
+    ++*steps;
+    co_await WaitUntil([this] { return speed > 5; });
+    ++*steps;
+  }
+  // A condition that owns what it captures, as the game's waits on other objects do.
+  Routine WaitOwned(std::shared_ptr<int>* from) {
+    std::shared_ptr<int> token = *from;
+    WaitUntil positive([token] { return *token > 0; });
+    co_await positive;
+    resumedAtFrame = static_cast<int>(Time::frameCount());
+  }
+};
+QV_REGISTER_COMPONENT(Probe)
+
+struct EngineTest : ::testing::Test {
+  Engine engine;
+  std::vector<std::string> events;
+  EngineTest() { Probe::events = &events; }
+  ~EngineTest() override { Probe::events = nullptr; }
+  Probe* Make(const std::string& n, Transform* parent = nullptr) {
+    auto* go = engine.CreateGameObject(n, parent);
+    return go->AddComponent<Probe>();
+  }
+  void Frames(int n, double dt = 1.0 / 60) {
+    for (int i = 0; i < n; ++i) engine.Step(dt);
+  }
+};
+
+TEST_F(EngineTest, LifecycleOrderAndDeferredDestroy) {
+  Probe* p = Make("a");
+  // AddComponent on an active object wakes it at once; Start waits for the frame.
+  EXPECT_EQ(events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  Frames(2);
+  EXPECT_EQ(events.back(), "a:Start");
+  EXPECT_EQ(p->updates, 2);
+  Ref<Probe> ref(p);
+  engine.Destroy(p->gameObject());
+  EXPECT_TRUE(ref) << "Destroy takes effect at the end of the frame";
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(events.back(), "a:OnDestroy");
+}
+
+TEST_F(EngineTest, InactiveParentDefersCreationUntilActivated) {
+  Probe* parent = Make("p");
+  parent->gameObject()->SetActive(false);
+  events.clear();
+  auto* child = engine.CreateGameObject("c", &parent->transform());
+  child->AddComponent<Probe>();
+  EXPECT_TRUE(events.empty());
+  parent->gameObject()->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"p:OnEnable", "c:Awake", "c:OnEnable"}));
+  parent->gameObject()->SetActive(false);
+  EXPECT_EQ(events.back(), "c:OnDisable");
+}
+
+TEST_F(EngineTest, GameTimeWaitResumesOnTheRightFrame) {
+  struct Case {
+    float scale;
+    int expectedFrame;
+  };
+  // 1.5 s at 1/60 s frames: 90 frames at scale 1, 180 at 0.5.
+  for (Case c : {Case{1.0f, 90}, Case{0.5f, 180}}) {
+    Engine e;
+    e.timeScale = c.scale;
+    auto* p = e.CreateGameObject("w")->AddComponent<Probe>();
+    p->StartRoutine(p->WaitGame(1.5));
+    for (int i = 0; i < 400 && p->resumedAtFrame < 0; ++i) e.Step(1.0 / 60);
+    EXPECT_EQ(p->resumedAtFrame, c.expectedFrame) << "scale " << c.scale;
+  }
+}
+
+TEST_F(EngineTest, RealTimeWaitIgnoresTimeScale) {
+  engine.timeScale = 0;
+  Probe* p = Make("r");
+  p->StartRoutine(p->WaitReal(0.5));
+  Frames(40);
+  EXPECT_EQ(p->resumedAtFrame, 30);
+}
+
+TEST_F(EngineTest, DisabledComponentRoutinesNeverResume) {
+  Probe* p = Make("d");
+  p->StartRoutine(p->WaitGame(0.1));
+  p->SetEnabled(false);
+  EXPECT_EQ(p->RunningRoutines(), 0);
+  p->SetEnabled(true);
+  Frames(30);
+  EXPECT_EQ(p->resumedAtFrame, -1);
+  // Starting on an inactive object is refused rather than left hanging.
+  log::LogCapture logs;
+  p->gameObject()->SetActive(false);
+  EXPECT_EQ(p->StartRoutine(p->WaitGame(0.1)), 0u);
+  EXPECT_TRUE(logs.Contains(log::Level::Warning, "Routine couldn't be started"));
+}
+
+TEST_F(EngineTest, AWaitedConditionReleasesItsCapturesExactlyOnce) {
+  Probe* p = Make("n");
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+  p->StartRoutine(p->WaitOwned(&token));
+  Frames(2);
+  EXPECT_EQ(p->resumedAtFrame, -1);
+  EXPECT_EQ(token.use_count(), 3) << "the routine's argument and its condition hold one each while it waits";
+  *token = 1;
+  Frames(1);
+  EXPECT_GE(p->resumedAtFrame, 0);
+  EXPECT_EQ(p->RunningRoutines(), 0);
+  EXPECT_EQ(token.use_count(), 1) << "the finished routine released its capture once";
+  token.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(EngineTest, NestedRoutinesAndConditions) {
+  Probe* p = Make("n");
+  int steps = 0;
+  p->StartRoutine(p->Outer(&steps));
+  EXPECT_EQ(steps, 1) << "runs synchronously up to the first wait";
+  Frames(1);
+  EXPECT_EQ(steps, 3) << "inner resumes next frame and hands back to outer";
+  Frames(5);
+  EXPECT_EQ(steps, 3);
+  p->speed = 10;
+  Frames(1);
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(p->RunningRoutines(), 0);
+}
+
+TEST_F(EngineTest, WeakHandleOfDestroyedComponentIsNone) {
+  Probe* p = Make("x");
+  Ref<Component> ref(p);
+  engine.DestroyImmediate(p);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(ref == nullptr);
+}
+
+TEST_F(EngineTest, SurvivorOutlivesUnloadOfItsScene) {
+  Scene* level = engine.CreateScene("Level");
+  engine.SetActiveScene(level);
+  Probe* keep = Make("keep");
+  Probe* gone = Make("gone");
+  engine.DontDestroyOnLoad(keep->gameObject());
+  Ref<Probe> k(keep), g(gone);
+  auto op = engine.UnloadSceneAsync("Level");
+  Frames(3);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(g);
+}
+
+TEST_F(EngineTest, TransformHierarchyKeepsWorldPosition) {
+  auto* a = engine.CreateGameObject("a");
+  auto* b = engine.CreateGameObject("b");
+  a->transform().localPosition = {2, 0, 0};
+  a->transform().localEulerAngles = {0, 0, 90};
+  b->transform().localPosition = {0, 3, 0};
+  b->transform().SetParent(&a->transform(), true);
+  Vec3 w = b->transform().position();
+  EXPECT_NEAR(w.x, 0, 1e-5);
+  EXPECT_NEAR(w.y, 3, 1e-5);
+  EXPECT_NEAR(b->transform().localPosition.x, 3, 1e-5);
+}
+
+TEST_F(EngineTest, InstantiatedReferencesPointIntoTheCopy) {
+  Json tree = Json::parse(R"({"name":"root","id":"r","components":[{"type":"Probe","id":"p","target":"kid","buddy":"p2","speed":2.5}],
+    "children":[{"name":"kid","id":"kid","components":[{"type":"Probe","id":"p2","target":"r"}]}]})");
+  auto roots = BuildFromJson(tree, "inline", engine.ActiveScene(), nullptr);
+  GameObject* original = roots[0];
+  GameObject* copy = Instantiate(original);
+  auto* cp = copy->GetComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_FLOAT_EQ(cp->speed, 2.5f);
+  EXPECT_EQ(cp->target.get(), copy->transform().GetChild(0)->gameObject());
+  EXPECT_EQ(cp->buddy.get(), copy->transform().GetChild(0)->gameObject()->GetComponent<Probe>());
+  EXPECT_EQ(cp->buddy->target.get(), copy);
+  EXPECT_NE(copy, original);
+}
+
+TEST_F(EngineTest, BadContentNamesFileObjectAndField) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"name":"a","components":[{"type":"Nope"}]})", "fixture: object 'a' component 'Nope': unknown component type"},
+      {R"({"name":"a","components":[{"type":"Probe","sped":1}]})", "component 'Probe': unknown field 'sped'"},
+      {R"({"name":"a","children":[{"name":"b","components":[{"type":"Probe","speed":"fast"}]}]})",
+       "object 'a/b' component 'Probe': field 'speed': expected number"},
+      {R"({"name":"a","components":[{"type":"Probe","target":"ghost"}]})", "field 'target'"},
+  };
+  for (const Case& c : cases) {
+    size_t before = engine.objects().size();
+    try {
+      BuildFromJson(Json::parse(c.json), "fixture", engine.ActiveScene(), nullptr);
+      ADD_FAILURE() << "no error for " << c.json;
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    Frames(1);
+    EXPECT_EQ(engine.objects().size(), before) << "nothing half-built is left";
+  }
+}
+
+TEST_F(EngineTest, MissingAssetAndEscapingPathAreErrors) {
+  EXPECT_THROW(Assets::Load<Prefab>("no/such/template.json"), ContentError);
+  EXPECT_THROW(Assets::Load<Prefab>("../CMakeLists.txt"), ContentError);
+}
+
+TEST_F(EngineTest, FindObjectsSkipsInactive) {
+  Probe* a = Make("a");
+  Make("b");
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(engine.FindObjectsOfType<Probe>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectOfType<Probe>()->name(), "b");
+}
+
+}  // namespace qv

@@ -1,0 +1,296 @@
+// The language popup and the warning dialog of the shipped game scene.
+#include <gtest/gtest.h>
+
+#include "foundation/localize.h"
+#include "level/game_controller.h"
+#include "monetisation/remote_config_control.h"
+#include "platform/render/render_scene.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
+#include "platform/services/store.h"
+#include "platform/ui/ui.h"
+#include "progress/user_data.h"
+#include "ui/canvas_controller.h"
+#include "ui/dialogs.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct DialogsTest : ::testing::Test {
+  Engine engine;
+  CanvasController* cc = nullptr;
+  LanguageController* language = nullptr;
+  WarningController* warning = nullptr;
+
+  void SetUp() override {
+    UseMemoryPrefs();
+    UserData::Unload();
+    engine.LoadScene("Game");
+    cc = CanvasController::current();
+    ASSERT_NE(cc, nullptr);
+    language = dynamic_cast<LanguageController*>(cc->languageController.get());
+    warning = dynamic_cast<WarningController*>(cc->warningController.get());
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(warning, nullptr);
+  }
+  void TearDown() override {
+    UserData::Unload();
+    SetPrefs(nullptr);
+  }
+  void Steps(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Step(kFrame);
+  }
+  bool InPlay() {
+    for (int i = 0; i < 600; ++i) {
+      GameController* gc = GameController::Current();
+      if (gc && gc->IsPlayingStage() && !cc->IsStartLoadingRunning()) return true;
+      engine.Step(kFrame);
+    }
+    return false;
+  }
+  int IndexOf(LanguageType t) const {
+    for (size_t i = 0; i < language->selections.size(); ++i)
+      if (language->selections[i]->language == t) return static_cast<int>(i);
+    return -1;
+  }
+  static Color Face(LanguageSelection* s) { return s->GetComponent<Image>()->color; }
+};
+
+TEST_F(DialogsTest, LanguagePopupHighlightsTheCurrentLanguageAndSwitchesTheScreenBehindIt) {
+  ASSERT_TRUE(InPlay());
+  ASSERT_EQ(language->selections.size(), static_cast<size_t>(kLanguageCount)) << "every language is offered";
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_EQ(lm->CurrentLanguage(), LanguageType::ENGLISH);
+  const std::string englishTask = cc->textDesc->text;
+
+  cc->ShowLanguagePopup();
+  CanvasGroup* group = language->canvasGroup.get();
+  EXPECT_TRUE(language->gameObject()->activeSelf());
+  EXPECT_FALSE(group->interactable) << "no input during the opening fade";
+  LanguageSelection* english = language->selections[static_cast<size_t>(IndexOf(LanguageType::ENGLISH))].get();
+  EXPECT_EQ(Face(english).g, LanguageSelection::kSelected.g);
+  Steps(0.35);
+  EXPECT_TRUE(group->interactable);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_NEAR(language->bgImage->color.a, Dialog::kDimAlpha, 1e-4);
+
+  // Through the entry's own authored button, as a tap would.
+  const int german = IndexOf(LanguageType::GERMAN);
+  ASSERT_GE(german, 0);
+  Button* entry = language->selections[static_cast<size_t>(german)]->GetComponent<Button>();
+  ASSERT_NE(entry, nullptr);
+  entry->Click();
+  EXPECT_EQ(lm->CurrentLanguage(), LanguageType::GERMAN);
+  EXPECT_EQ(Prefs().GetInt("language", -1), static_cast<int>(LanguageType::GERMAN));
+  EXPECT_NE(cc->textDesc->text, englishTask) << "the task line behind is re-translated at once";
+  EXPECT_EQ(cc->textDesc->text, *lm->GetText(std::to_string(GameController::Current()->levelController->designId)));
+  EXPECT_EQ(Face(english).g, 1.0f) << "the highlight moves";
+  EXPECT_EQ(Face(language->selections[static_cast<size_t>(german)].get()).g, LanguageSelection::kSelected.g);
+
+  language->Close();
+  Steps(0.15);
+  EXPECT_TRUE(language->gameObject()->activeSelf()) << "fading out";
+  EXPECT_GT(group->alpha, 0);
+  Steps(0.2);
+  EXPECT_FALSE(language->gameObject()->activeSelf());
+}
+
+TEST_F(DialogsTest, AnEntryOutsideTheListChangesNothing) {
+  ASSERT_TRUE(InPlay());
+  cc->ShowLanguagePopup();
+  log::LogCapture logs;
+  language->SelectLanguage(99);
+  language->SelectLanguage(-1);
+  EXPECT_EQ(LocalizeManager::Existing()->CurrentLanguage(), LanguageType::ENGLISH);
+  EXPECT_EQ(logs.Count("no language entry"), 2);
+}
+
+TEST_F(DialogsTest, WarningGoesAtOnceWhenClosedAndHasItsOwnFadeBesideAnotherDialog) {
+  ASSERT_TRUE(InPlay());
+  cc->ShowLanguagePopup();
+  Steps(0.1);
+  cc->ShowWarning();
+  CanvasGroup* w = warning->canvasGroup.get();
+  EXPECT_TRUE(warning->gameObject()->activeSelf());
+  EXPECT_FALSE(w->interactable);
+  Steps(0.25);
+  EXPECT_TRUE(w->interactable);
+  EXPECT_TRUE(language->canvasGroup->interactable) << "the language popup finished its own fade";
+  warning->CloseButtonPress();
+  EXPECT_FLOAT_EQ(w->alpha, 0) << "gone at once";
+  EXPECT_FALSE(w->EffectiveBlocksRaycasts()) << "and cannot be pressed";
+  EXPECT_TRUE(warning->gameObject()->activeSelf());
+  Steps(0.25);
+  EXPECT_FALSE(warning->gameObject()->activeSelf());
+  EXPECT_TRUE(language->gameObject()->activeSelf());
+}
+
+TEST_F(DialogsTest, AHintWithoutItemsOrAdvertisementShowsTheWarning) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->UpdateHint(-UserData::current->itemHint);
+  ASSERT_FALSE(warning->gameObject()->activeSelf());
+  cc->ButtonPressedHint();
+  Steps(0.5);
+  EXPECT_TRUE(warning->gameObject()->activeSelf()) << "no rewarded advertisement is ready at launch";
+  EXPECT_FALSE(GameController::Current()->isHint);
+}
+
+// ---- rating ------------------------------------------------------------------------------------
+
+// A store whose review flow fails.
+class FailingStore : public StoreService {
+ public:
+  std::vector<std::string> opened;
+  int reviews = 0;
+  void OpenStorePage(const std::string& url) override { opened.push_back(url); }
+  void RequestReview(std::function<void(bool)> done) override {
+    ++reviews;
+    done(false);
+  }
+};
+
+struct RatingTest : DialogsTest {
+  RatingController* rating = nullptr;
+  RecordingStore* store = nullptr;
+  void SetUp() override {
+    DialogsTest::SetUp();
+    for (auto& go : engine.objects())
+      if (auto* r = go->GetComponent<RatingController>()) rating = r;
+    ASSERT_NE(rating, nullptr) << "the scene has the rating dialog";
+    auto s = std::make_unique<RecordingStore>();
+    store = s.get();
+    SetStore(std::move(s));
+  }
+  void TearDown() override {
+    SetStore(nullptr);
+    SetDevice(nullptr);
+    RemoteConfigControl::ResetStatics();
+    DialogsTest::TearDown();
+  }
+  int Chosen() const {
+    int n = 0;
+    for (const Ref<Image>& star : rating->starImages) n += star->sprite == rating->imageStarSelected ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(RatingTest, OpensWithFiveStarsAndSubmitStartsTheReviewThenClosesASecondLater) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->rated = false;
+  log::LogCapture logs;
+  rating->Show();
+  EXPECT_EQ(rating->score, 5);
+  EXPECT_EQ(Chosen(), 5);
+  EXPECT_FALSE(rating->canvasGroup->interactable);
+  Steps(0.35);
+  EXPECT_TRUE(rating->canvasGroup->interactable);
+  rating->Submit();
+  EXPECT_TRUE(UserData::current->rated);
+  EXPECT_EQ(store->reviews, 1);
+  EXPECT_TRUE(logs.Contains("RATE = 5"));
+  Steps(0.9);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 1) << "open until a second after the review";
+  Steps(0.2);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 0);
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+  EXPECT_TRUE(logs.Contains("--------Review success"));
+  EXPECT_TRUE(store->opened.empty());
+}
+
+TEST_F(RatingTest, FewerThanFourStarsCloseWithoutRating) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->rated = false;
+  rating->Show();
+  Steps(0.35);
+  rating->SelectStar(3);
+  EXPECT_EQ(Chosen(), 3);
+  rating->Submit();
+  EXPECT_FALSE(UserData::current->rated);
+  EXPECT_EQ(store->reviews, 0);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 0) << "gone at once";
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+
+  // Later leaves the record alone too.
+  rating->Show();
+  Steps(0.35);
+  rating->No();
+  EXPECT_FALSE(UserData::current->rated);
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
+  ASSERT_TRUE(InPlay());
+  auto failing = std::make_unique<FailingStore>();
+  FailingStore* f = failing.get();
+  SetStore(std::move(failing));
+  UserData::current->rated = false;
+  rating->Show();
+  Steps(0.35);
+  rating->SelectStar(4);
+  rating->Submit();
+  EXPECT_TRUE(UserData::current->rated) << "set before the flow; a failure does not clear it";
+  EXPECT_EQ(f->reviews, 1);
+  ASSERT_EQ(f->opened.size(), 1u);
+  EXPECT_EQ(f->opened[0].rfind("market://details?id=", 0), 0u) << f->opened[0];
+  Steps(0.35);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverGetIt) {
+  ASSERT_TRUE(InPlay());
+  ASSERT_EQ(cc->ratingController.get(), rating) << "the scene wires its rating dialog";
+  UseFakeDevice().reachable = true;
+  RemoteConfigControl::rateLevels = {1};
+  UserData::current->rated = false;
+  GameController* gc = GameController::Current();
+  while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  ASSERT_EQ(UserData::current->level, 2);
+  Steps(1.0);
+  cc->ButtonPressNext();
+  Steps(0.5);
+  EXPECT_TRUE(rating->gameObject()->activeSelf());
+  EXPECT_FALSE(cc->imageLoading->gameObject()->activeSelf()) << "the cover waits for the answer";
+  EXPECT_FALSE(gc->IsLoading());
+  rating->No();
+  Steps(0.5);  // the dialog's fade, then the cover
+  for (int i = 0; i < 300 && !gc->IsPlayingStage(); ++i) engine.Step(kFrame);
+  EXPECT_TRUE(gc->IsPlayingStage());
+  EXPECT_EQ(gc->levelController->designId, 1002);
+
+  // A select screen's transition passes showRating false: no offer even at a listed level.
+  // (Automated play answers the offer through DeclineDialogs; see below.)
+  RemoteConfigControl::rateLevels = {UserData::current->level - 1};
+  cc->PlayLoadLevelAnimation({}, false);
+  Steps(0.1);
+  EXPECT_FALSE(rating->gameObject()->activeSelf());
+}
+
+TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) {
+  ASSERT_TRUE(InPlay());
+  UseFakeDevice().reachable = true;
+  RemoteConfigControl::rateLevels = {1};
+  UserData::current->rated = false;
+  GameController* gc = GameController::Current();
+  while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  EXPECT_EQ(cc->DeclineDialogs(), 0);
+  Steps(1.0);
+  cc->ButtonPressNext();
+  cc->ShowWarning();
+  engine.Step(kFrame);
+  EXPECT_EQ(cc->DeclineDialogs(), 0) << "both are still fading in";
+  Steps(0.4);
+  EXPECT_EQ(cc->DeclineDialogs(), 2) << "the rating offer and the warning";
+  EXPECT_EQ(cc->DeclineDialogs(), 0) << "both are closing";
+  EXPECT_FALSE(UserData::current->rated);
+  for (int i = 0; i < 300 && !gc->IsPlayingStage(); ++i) engine.Step(kFrame);
+  EXPECT_TRUE(gc->IsPlayingStage());
+  EXPECT_EQ(gc->levelController->designId, 1002);
+}
+
+}  // namespace
+}  // namespace qv

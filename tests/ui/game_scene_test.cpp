@@ -1,0 +1,307 @@
+// The shipped game scene (content/scenes/Game.json) as a launch runs it: the start loading
+// screen, level 1 with its tutorial hand, a win with confetti and the next button pressed by a
+// tap, and the texts the scene shows in every language.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+
+#include "erasing/erasing_controller.h"
+#include "foundation/localize.h"
+#include "level/game_controller.h"
+#include "level/tutorial_controller.h"
+#include "platform/core/input.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_scene.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+#include "progress/user_data.h"
+#include "ui/canvas_controller.h"
+#include "ui/screen_fitting.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct GameSceneTest : ::testing::Test {
+  Engine engine;
+  InputSystem input{engine};
+  GameController* gc = nullptr;
+  CanvasController* cc = nullptr;
+
+  void SetUp() override {
+    UseMemoryPrefs();
+    UserData::Unload();
+    FrameRenderer::Get().SetSize(540, 960);
+    engine.LoadScene("Game");
+    gc = GameController::Current();
+    cc = CanvasController::current();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(cc, nullptr);
+  }
+  void TearDown() override {
+    UserData::Unload();
+    SetPrefs(nullptr);
+    FrameRenderer::Get().SetSize(1080, 1920);
+  }
+  template <class F>
+  bool StepUntil(F done, double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+      if (done()) return true;
+      engine.Step(kFrame);
+    }
+    return done();
+  }
+  void Steps(double seconds) { StepUntil([] { return false; }, seconds); }
+  bool InPlay() const { return gc->IsPlayingStage() && !cc->IsStartLoadingRunning() && !cc->IsTransitionRunning(); }
+  void Tap(const RectTransform& rt) {
+    const Rect r = rt.ScreenRect();
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    input.QueueDown(0, centre);
+    engine.Step(kFrame);
+    input.QueueUp(0, centre);
+    engine.Step(kFrame);
+  }
+  void WinLevel() {
+    while (gc->IsPlayingStage()) gc->OnStageCompleted();
+  }
+};
+
+TEST_F(GameSceneTest, EveryControlOfTheMainScreenIsWired) {
+  // The screens of other features join the scene later; everything of the main screen is here.
+  const std::pair<const char*, bool> refs[] = {
+      {"gdprManager", static_cast<bool>(cc->gdprManager)},
+      {"canvasGroupLoadingStart", static_cast<bool>(cc->canvasGroupLoadingStart)},
+      {"imageLoadingBar", static_cast<bool>(cc->imageLoadingBar)},
+      {"imageLoading", static_cast<bool>(cc->imageLoading)},
+      {"txtVersion", static_cast<bool>(cc->txtVersion)},
+      {"textDesc", static_cast<bool>(cc->textDesc)},
+      {"textLevel", static_cast<bool>(cc->textLevel)},
+      {"settingButton", static_cast<bool>(cc->settingButton)},
+      {"btnEraser", static_cast<bool>(cc->btnEraser)},
+      {"buttonNext", static_cast<bool>(cc->buttonNext)},
+      {"buttonHint", static_cast<bool>(cc->buttonHint)},
+      {"buttonRemoveAds", static_cast<bool>(cc->buttonRemoveAds)},
+      {"vibration", static_cast<bool>(cc->vibration)},
+      {"vibrationImage", static_cast<bool>(cc->vibrationImage)},
+      {"vibrationActive", static_cast<bool>(cc->vibrationActive)},
+      {"vibrationDeactive", static_cast<bool>(cc->vibrationDeactive)},
+      {"sfxParent", static_cast<bool>(cc->sfxParent)},
+      {"sfxEnabledButton", static_cast<bool>(cc->sfxEnabledButton)},
+      {"sfxDisabledButton", static_cast<bool>(cc->sfxDisabledButton)},
+      {"bgmParent", static_cast<bool>(cc->bgmParent)},
+      {"bgmEnabledButton", static_cast<bool>(cc->bgmEnabledButton)},
+      {"bgmDisabledButton", static_cast<bool>(cc->bgmDisabledButton)},
+      {"languageParent", static_cast<bool>(cc->languageParent)},
+      {"notiUnlockEraser", static_cast<bool>(cc->notiUnlockEraser)},
+      {"notiSkip", static_cast<bool>(cc->notiSkip)},
+      {"txtSkip", static_cast<bool>(cc->txtSkip)},
+      {"objAdsSkip", static_cast<bool>(cc->objAdsSkip)},
+      {"btnSkip", static_cast<bool>(cc->btnSkip)},
+      {"btnDailyReward", static_cast<bool>(cc->btnDailyReward)},
+      {"notiDailyRerward", static_cast<bool>(cc->notiDailyRerward)},
+      {"notiHint", static_cast<bool>(cc->notiHint)},
+      {"objAdsHint", static_cast<bool>(cc->objAdsHint)},
+      {"txtHint", static_cast<bool>(cc->txtHint)},
+      {"inputField", static_cast<bool>(cc->inputField)},
+      {"crossPromo", static_cast<bool>(cc->crossPromo)},
+      {"ratingController", static_cast<bool>(cc->ratingController)},
+      {"warningController", static_cast<bool>(cc->warningController)},
+      {"languageController", static_cast<bool>(cc->languageController)},
+      {"levelViewController", static_cast<bool>(cc->levelViewController)},
+  };
+  for (auto& [name, set] : refs) EXPECT_TRUE(set) << name;
+  ASSERT_TRUE(cc->crossPromo);
+  EXPECT_EQ(cc->crossPromo->titles.size(), 2u);
+  EXPECT_TRUE(gc->tutorialController) << "the game controller reaches the tutorial";
+  EXPECT_TRUE(gc->particleConfetti) << "the game controller reaches the confetti";
+
+  // Every authored button call names an operation that exists.
+  int calls = 0;
+  for (auto& go : engine.objects())
+    for (Button* b : go->GetComponents<Button>())
+      for (const AuthoredCall& c : b->onClick.calls) {
+        ++calls;
+        EXPECT_TRUE(HasOperation(c.method)) << go->name << ": " << c.method;
+        EXPECT_TRUE(c.target) << go->name << ": " << c.method;
+      }
+  EXPECT_GE(calls, 10);
+}
+
+TEST_F(GameSceneTest, EverySceneTextHasAllThirteenLanguages) {
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_NE(lm, nullptr);
+  std::set<std::string> keys;
+  for (auto& go : engine.objects())
+    for (TextLocalize* t : go->GetComponents<TextLocalize>())
+      if (!t->key.empty()) keys.insert(t->key);
+  ASSERT_GE(keys.size(), 5u);
+  for (const std::string& key : keys) {
+    bool found = false;
+    for (const auto& line : lm->data()) {
+      if (line.empty() || line[0] != key) continue;
+      found = true;
+      ASSERT_EQ(line.size(), static_cast<size_t>(kTextTableFields)) << key;
+      for (int lang = 1; lang <= kLanguageCount; ++lang)
+        EXPECT_FALSE(line[static_cast<size_t>(lang)].empty())
+            << key << " has no text in " << LanguageName(static_cast<LanguageType>(lang));
+    }
+    EXPECT_TRUE(found) << "no line for the key \"" << key << "\"";
+  }
+}
+
+// Every text a label can show, in every language, fits it: one line within its width, or for a
+// wrapping label its lines within its height (canvas units at the 1080 x 1920 reference, where
+// one canvas unit is one pixel).
+TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_NE(lm, nullptr);
+  TextRasterizer& r = Rasterizer();
+  if (std::string(r.name()) == "null") GTEST_SKIP() << "no font rasteriser";
+  struct Slot {
+    Text* label;
+    std::vector<std::string> keys;
+    std::string postFix;
+  };
+  std::vector<std::string> tasks;
+  for (const auto& line : lm->data())
+    if (!line.empty() && !line[0].empty() && std::isdigit(static_cast<unsigned char>(line[0][0]))) tasks.push_back(line[0]);
+  ASSERT_GE(tasks.size(), 30u);
+  std::vector<Slot> slots = {{cc->textDesc.get(), tasks, ""}, {cc->textLevel.get(), {"level"}, " 9999"}};
+  for (auto& go : engine.objects())
+    for (TextLocalize* t : go->GetComponents<TextLocalize>())
+      if (!t->key.empty() && t->gameObject()->GetComponent<Text>())
+        slots.push_back({t->gameObject()->GetComponent<Text>(), {t->key}, t->key == "version" ? " 10.20.30" : ""});
+  for (const Slot& slot : slots) {
+    ASSERT_NE(slot.label, nullptr);
+    auto* rt = slot.label->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    // Drawn at scale 1 for the measure: lay the canvas out at the reference size.
+    const float width = rt->rect().width;
+    ASSERT_GT(width, 0) << slot.label->name();
+    for (int lang = 1; lang <= kLanguageCount; ++lang) {
+      FontPtr font = lm->GetFont(static_cast<LanguageType>(lang));
+      ASSERT_TRUE(font) << LanguageName(static_cast<LanguageType>(lang));
+      for (const std::string& key : slot.keys) {
+        for (const auto& line : lm->data()) {
+          if (line.empty() || line[0] != key || line.size() != static_cast<size_t>(kTextTableFields)) continue;
+          const std::string text = line[static_cast<size_t>(lang)] + slot.postFix;
+          const int w = r.MeasureLine(*font, slot.label->fontSize, text);
+          ASSERT_GT(w, 0) << "the font of " << LanguageName(static_cast<LanguageType>(lang)) << " measures nothing";
+          if (slot.label->wrap) {
+            // A wrapping label fits by height: its lines within its rectangle.
+            LineMetrics m;
+            ASSERT_TRUE(r.Metrics(*font, slot.label->fontSize, m));
+            const size_t lines = BreakLines(r, *font, slot.label->fontSize, text, static_cast<int>(width)).size();
+            EXPECT_LE(static_cast<float>(lines) * m.lineSkip * slot.label->lineSpacing, rt->rect().height)
+                << slot.label->gameObject()->name << " \"" << text << "\" in "
+                << LanguageName(static_cast<LanguageType>(lang)) << ": " << lines << " lines";
+            continue;
+          }
+          EXPECT_LE(w, width) << slot.label->gameObject()->transform().parent()->gameObject()->name << " \"" << text
+                              << "\" in " << LanguageName(static_cast<LanguageType>(lang));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(GameSceneTest, LaunchShowsTheTutorialHandAndAWinGoesOnThroughNext) {
+  GameObject* loading = cc->canvasGroupLoadingStart->gameObject();
+  EXPECT_TRUE(loading->activeInHierarchy());
+  // The gate opens on the first frame; the screen fills and fades in about 3 s.
+  ASSERT_TRUE(StepUntil([&] { return InPlay() && !loading->activeSelf(); }, 5.0));
+  ASSERT_EQ(UserData::current->level, 1);
+  EXPECT_EQ(cc->textLevel->text, *LocalizeManager::Existing()->GetText("level") + " 1");
+  EXPECT_EQ(cc->textDesc->text, *LocalizeManager::Existing()->GetText(std::to_string(gc->levelController->designId)));
+
+  // The hand of level 1 fades in after 0.4 s and travels.
+  TutorialController* tc = gc->tutorialController.get();
+  ASSERT_TRUE(tc && tc->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(tc->currentTutorial);
+  GameObject* hand = tc->currentTutorial->handObject.get();
+  ASSERT_TRUE(hand && hand->activeInHierarchy());
+  const Vec3 from = hand->transform().position();
+  Steps(1.0);
+  EXPECT_GT(tc->currentTutorial->handRenderer->color.a, 0.5f);
+  EXPECT_GT(glm::length(hand->transform().position() - from), 0.1f) << "the hand moves along its stroke";
+
+  WinLevel();
+  ParticleSystem* confetti = gc->particleConfetti.get();
+  Steps(0.2);
+  EXPECT_TRUE(confetti->isPlaying());
+  EXPECT_GT(confetti->particleCount(), 0);
+  EXPECT_FALSE(hand->activeInHierarchy()) << "the hand goes with the first solved stage";
+  ASSERT_EQ(UserData::current->level, 2);
+
+  GameObject* next = cc->buttonNext->gameObject();
+  ASSERT_TRUE(next->activeInHierarchy());
+  // While the button fades in, its label fades with it.
+  ASSERT_EQ(next->transform().childCount(), 1);
+  auto* labelGroup = next->transform().GetChild(0)->gameObject()->GetComponent<CanvasGroup>();
+  ASSERT_NE(labelGroup, nullptr);
+  EXPECT_FLOAT_EQ(labelGroup->alpha, 0.0f);
+  Steps(0.5);  // 0.7 s after the win: 0.1 s into the fade
+  EXPECT_GT(cc->buttonNext->color.a, 0.1f);
+  EXPECT_LT(cc->buttonNext->color.a, 0.9f);
+  EXPECT_FLOAT_EQ(labelGroup->alpha, cc->buttonNext->color.a);
+  Steps(0.3);  // pressable from 0.95 s after the win
+  EXPECT_FLOAT_EQ(labelGroup->alpha, 1.0f);
+  auto* nextRect = next->GetComponent<RectTransform>();
+  ASSERT_NE(nextRect, nullptr);
+  Tap(*nextRect);
+  Tap(*nextRect);  // a second tap on the hidden button does nothing
+  EXPECT_FALSE(next->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return InPlay(); }, 3.0));
+  EXPECT_EQ(UserData::current->level, 2);
+  EXPECT_EQ(gc->levelController->designId, 1002);
+  EXPECT_EQ(confetti->particleCount(), 0) << "the confetti is cleared with the level";
+  ASSERT_TRUE(tc->currentTutorial) << "level 2 has its own hand";
+  EXPECT_TRUE(tc->currentTutorial->handObject->activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A phone with a notch: 90 of its 2400 rows are covered at the top.
+TEST(GameSceneSafeAreaTest, NothingOfTheTopBandSitsUnderTheNotch) {
+  UseMemoryPrefs();
+  UserData::Unload();
+  FrameRenderer::Get().SetSize(1080, 2400);
+  Screen::SetSafeArea(Rect{0, 0, 1080, 2310});
+  AvoidSafeArea::unsafeAreaRatio = -1;
+  {
+    Engine engine;
+    engine.LoadScene("Game");
+    engine.Step(1.0 / 60);
+    CanvasController* cc = CanvasController::current();
+    ASSERT_NE(cc, nullptr);
+    int checked = 0;
+    for (auto& go : engine.objects()) {
+      if (go->name != "TopBar") continue;
+      for (Transform* child : go->transform().children()) {
+        auto* rt = child->gameObject()->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Rect r = rt->ScreenRect();  // pixels, y down from the top
+        EXPECT_GE(r.y, 90.0f - 0.5f) << child->gameObject()->name << " reaches into the notch";
+        EXPECT_GE(r.x, -0.5f) << child->gameObject()->name;
+        EXPECT_LE(r.x + r.width, 1080.5f) << child->gameObject()->name << " runs off the side";
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, 8);
+  }
+  Screen::ResetSafeArea();
+  AvoidSafeArea::unsafeAreaRatio = -1;
+  FrameRenderer::Get().SetSize(1080, 1920);
+  UserData::Unload();
+  SetPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace qv

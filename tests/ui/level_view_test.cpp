@@ -1,0 +1,156 @@
+// The level select of the shipped game scene, opened from the level ribbon.
+#include <gtest/gtest.h>
+
+#include "foundation/audio_manager.h"
+#include "level/game_controller.h"
+#include "monetisation/remote_config_control.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui.h"
+#include "progress/user_data.h"
+#include "ui/canvas_controller.h"
+#include "ui/level_view.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+TEST(LevelViewGridTest, RowsCountWholeRowsAndOneMoreForARemainder) {
+  struct Case {
+    int levels, rows;
+  };
+  for (Case c : {Case{0, 0}, {1, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}, {30, 8}, {500, 125}})
+    EXPECT_EQ(LevelViewController::RowsFor(c.levels, 4), c.rows) << c.levels;
+}
+
+struct LevelViewTest : ::testing::Test {
+  Engine engine;
+  CanvasController* cc = nullptr;
+  GameController* gc = nullptr;
+  LevelViewController* view = nullptr;
+
+  void SetUp() override {
+    UseMemoryPrefs();
+    UserData::Unload();
+    engine.LoadScene("Game");
+    cc = CanvasController::current();
+    gc = GameController::Current();
+    ASSERT_TRUE(cc && gc);
+    view = dynamic_cast<LevelViewController*>(cc->levelViewController.get());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 600 && !(gc->IsPlayingStage() && !cc->IsStartLoadingRunning()); ++i) engine.Step(kFrame);
+    ASSERT_TRUE(gc->IsPlayingStage());
+  }
+  void TearDown() override {
+    UserData::Unload();
+    SetPrefs(nullptr);
+    SetDevice(nullptr);
+    RemoteConfigControl::ResetStatics();
+    AppTempData::level_event_summer = false;
+  }
+  void Steps(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Step(kFrame);
+  }
+  LevelViewButton* Button(int level) {
+    for (const Ref<LevelViewButton>& b : view->levelViewButtons)
+      if (b && b->level == level) return b.get();
+    return nullptr;
+  }
+  void Open() {
+    // Through the ribbon's own authored button.
+    GameObject* ribbon = cc->textLevel->transform().parent()->gameObject();
+    qv::Button* press = ribbon->GetComponent<qv::Button>();
+    ASSERT_NE(press, nullptr) << "the level ribbon opens the level select";
+    press->Click();
+    Steps(0.25);
+    ASSERT_TRUE(view->gameObject()->activeSelf());
+    ASSERT_TRUE(view->canvasGroup->interactable);
+  }
+};
+
+TEST_F(LevelViewTest, TheGridIsSizedForEveryLevelOfTheTable) {
+  Open();
+  EXPECT_EQ(view->levelCount, 30);
+  EXPECT_EQ(view->levelViewButtons.size(), 30u) << "one authored button per level";
+  EXPECT_EQ(view->rowCount, 8);
+  EXPECT_FLOAT_EQ(view->pad_h_edge, 102);
+  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 60 + 208 * 8 + 60 * 7 + 175);
+  EXPECT_FLOAT_EQ(view->contentRectTransform->sizeDelta.y, view->contentHeight);
+  for (int n = 1; n <= 30; ++n) {
+    LevelViewButton* b = Button(n);
+    ASSERT_NE(b, nullptr) << n;
+    EXPECT_EQ(b->text->text, std::to_string(n));
+  }
+}
+
+TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNothing) {
+  UseFakeDevice().reachable = true;
+  RemoteConfigControl::rateLevels = {5, 6, 7};
+  UserData::current->rated = false;
+  UserData::current->maxLevel = 6;
+  AppTempData::level_event_summer = true;
+  Open();
+  Button(7)->ButtonPressed();
+  Steps(0.3);
+  EXPECT_TRUE(view->gameObject()->activeSelf()) << "level 7 is not reached yet";
+  EXPECT_FALSE(cc->IsTransitionRunning());
+  EXPECT_EQ(UserData::current->level, 1);
+  EXPECT_TRUE(AppTempData::level_event_summer);
+
+  Button(6)->GetComponent<qv::Button>()->Click();
+  EXPECT_FALSE(AppTempData::level_event_summer) << "back on the main track";
+  EXPECT_EQ(UserData::current->level, 6);
+  EXPECT_TRUE(view->gameObject()->activeSelf()) << "closes once the cover is up";
+  Steps(0.15);  // the cover is up: the screen has closed at once and fades away
+  EXPECT_FLOAT_EQ(view->canvasGroup->alpha, 0);
+  EXPECT_FALSE(view->canvasGroup->EffectiveBlocksRaycasts());
+  for (int i = 0; i < 300 && !(gc->IsPlayingStage() && !cc->IsTransitionRunning()); ++i) engine.Step(kFrame);
+  Steps(0.2);
+  EXPECT_FALSE(view->gameObject()->activeSelf());
+  ASSERT_TRUE(gc->levelController);
+  EXPECT_EQ(gc->levelController->designId, 1006);
+  EXPECT_EQ(UserData::current->level, 6);
+  if (cc->ratingController) EXPECT_FALSE(cc->ratingController->gameObject()->activeSelf());
+}
+
+TEST_F(LevelViewTest, OpensScrolledToThePlayersLevel) {
+  Open();
+  ScrollRect* scroll = view->contentRectTransform->transform().parent()->gameObject()->GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-3) << "level 1: the top of the grid";
+  view->Close();
+  Steps(0.3);
+  UserData::current->level = 30;
+  UserData::current->maxLevel = 30;
+  Open();
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3) << "the last row: the bottom of the grid";
+  view->Close();
+  Steps(0.3);
+  UserData::current->level = 13;  // row 4 of 8
+  Open();
+  const float v = scroll->verticalNormalizedPosition();
+  EXPECT_GT(v, 0.05f);
+  EXPECT_LT(v, 0.95f);
+}
+
+TEST_F(LevelViewTest, TheClickIsHeardWhenTheScreenClosesNotAtThePress) {
+  AudioManager* audio = AudioManager::Instance();
+  const AudioClipPtr click = audio->soundDictionary[SFXId::Button];
+  auto clicking = [&] {
+    for (const Ref<AudioSource>& m : audio->audioSourcePool)
+      if (AudioSource* s = m.get(); s && s->gameObject()->activeSelf() && s->clip == click && s->isPlaying()) return true;
+    return false;
+  };
+  UserData::current->maxLevel = 3;
+  Open();
+  Steps(1.0);
+  ASSERT_FALSE(clicking());
+  Button(2)->ButtonPressed();
+  EXPECT_FALSE(clicking()) << "the press itself is silent";
+  Steps(0.12);  // the cover is up (0.1 s) and the screen has closed
+  EXPECT_TRUE(clicking());
+}
+
+}  // namespace
+}  // namespace qv
