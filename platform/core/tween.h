@@ -60,6 +60,8 @@ class TweenManager;
 namespace detail {
 
 using Callback = std::shared_ptr<const std::function<void()>>;
+// Runs a callback that may replace itself while it runs.
+void Fire(const Callback& cb);
 
 struct Easing {
   Ease ease = Ease::OutQuad;
