@@ -34,7 +34,7 @@ const char* kHelp =
     "  --shots DIR           automated play: write a screenshot per level into DIR\n"
     "  --autoplay N          automated play of N levels from the player's current level\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
-    "  --content DIR         content folder (default: the source tree's content/)\n"
+    "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
     "  --language NAME       pretend the device language is NAME (e.g. de, fr, zh)\n"
     "  --remote-config SRC   remote values from a JSON file or an https:// URL\n"

@@ -18,7 +18,7 @@ const char* kHelp =
     "  --sheet FILE     write the contact sheet to FILE instead (needs --shots)\n"
     "  --levels A,B,..  check only these level numbers\n"
     "  --speed S        finger speed of the replayed solutions, world units per second (default 6)\n"
-    "  --content DIR    content folder (default: the source tree's content/)\n"
+    "  --content DIR    content folder (default: the one installed with the program)\n"
     "  --verbose        show the engine's log lines\n"
     "Prints one line per failed check and ends with \"N passed, M failed\"; exit status 1 on any failure.\n";
 

@@ -10,8 +10,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The shipped content sits beside the executable: share/quorvel/content of an installed
+// prefix, or the content link the build tree makes next to its programs.
+std::string FindContentRoot() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate : {dir / "../share/quorvel/content", dir / "content", dir / "../content"})
+      if (fs::is_directory(candidate / "scenes", ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return "content";  // the working folder's, as a last resort
+}
+
 std::string& RootDir() {
-  static std::string root = std::string(QUORVEL_SOURCE_DIR) + "/content";
+  static std::string root = FindContentRoot();
   return root;
 }
 

@@ -40,7 +40,8 @@ void RegisterDataAssetType(const char* name, DataAssetFactory f);
 
 class Assets {
  public:
-  // The content folder (default: the source tree's content/).
+  // The content folder (default: share/quorvel/content beside the executable's folder, or the
+  // content link of the build tree).
   static void SetRoot(const std::string& dir);
   static const std::string& Root();
   static std::string FullPath(const std::string& relative);
