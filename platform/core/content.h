@@ -140,7 +140,7 @@ struct FieldCodec<Ref<T>> {
     }
   }
   static Json Write(const Ref<T>& f, SaveContext& c) {
-    T* p = f.get();
+    Object* p = f.object();
     if (!p) return nullptr;
     std::string id = c.IdOf(p);
     if (!id.empty()) return id;

@@ -54,7 +54,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : ptr_(p), life_(p ? p->LifeToken() : std::weak_ptr<void>()) {}
+  Ref(T* p) : ptr_(p), life_(LifeOf(p)) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
@@ -68,8 +68,22 @@ class Ref {
   bool operator==(const Ref<U>& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { *this = Ref(); }
+  // The object behind it: itself, or for an interface the component that implements it.
+  Object* object() const {
+    if constexpr (std::is_base_of_v<Object, T>) return get();
+    else return dynamic_cast<Object*>(get());
+  }
 
  private:
+  // A Ref may name an interface that a component implements; it lives as long as the component.
+  static std::weak_ptr<void> LifeOf(T* p) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+      return p ? p->LifeToken() : std::weak_ptr<void>();
+    } else {
+      auto* o = dynamic_cast<Object*>(p);
+      return o ? o->LifeToken() : std::weak_ptr<void>();
+    }
+  }
   T* ptr_ = nullptr;
   std::weak_ptr<void> life_;
 };

@@ -25,6 +25,7 @@
 
 #include "platform/core/animation_curve.h"
 #include "platform/core/math.h"
+#include "platform/core/routine.h"
 
 namespace qv {
 
@@ -448,5 +449,32 @@ TweenManager& Tweens();
 
 extern template class BasicTweenHandle<TweenHandle>;
 extern template class BasicTweenHandle<SequenceHandle>;
+
+// A routine's wait for a tween: resumes on the first later frame after the tween has completed
+// or was killed (a killed one never completes); no wait when it already has, or for an empty
+// handle. `co_await WaitForTween(fade);`
+//
+// The handle leaves the awaiter before the routine suspends or goes on, so the awaiter owns
+// nothing when it is destroyed (GCC 12 may destroy a co_await temporary twice).
+class WaitForTween {
+ public:
+  explicit WaitForTween(TweenHandle tween) : tween_(std::move(tween)) {}
+  bool await_ready() noexcept {
+    if (!Over(tween_)) return false;
+    tween_.Reset();
+    return true;
+  }
+  void await_suspend(std::coroutine_handle<detail::RoutinePromise> h) {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::Until;
+    p.condition = [t = std::exchange(tween_, TweenHandle())] { return Over(t); };
+    p.frameQueued = detail::NowFrame();
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  static bool Over(const TweenHandle& t) { return t.IsComplete() || !t.IsActive(); }
+  TweenHandle tween_;
+};
 
 }  // namespace qv

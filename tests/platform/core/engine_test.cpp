@@ -2,6 +2,7 @@
 
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/tween.h"
 
 namespace qv {
 
@@ -48,6 +49,10 @@ class Probe : public Component {
     ++*steps;
     co_await WaitUntil([this] { return speed > 5; });
     ++*steps;
+  }
+  Routine WaitTween(TweenHandle tween) {
+    co_await WaitForTween(tween);
+    resumedAtFrame = static_cast<int>(Time::frameCount());
   }
   // A condition that owns what it captures, as the game's waits on other objects do.
   Routine WaitOwned(std::shared_ptr<int>* from) {
@@ -170,6 +175,38 @@ TEST_F(EngineTest, NestedRoutinesAndConditions) {
   Frames(1);
   EXPECT_EQ(steps, 4);
   EXPECT_EQ(p->RunningRoutines(), 0);
+}
+
+TEST_F(EngineTest, ARoutineWaitingOnATweenGoesOnTheFrameAfterItIsOver) {
+  // A 0.075 s tween stepped at 0.05 s ends in the second frame; routines run before tweens in a
+  // frame. Frames are counted from the routine's start.
+  struct Row {
+    const char* what;
+    std::function<void(TweenHandle&)> beforeStart;
+    std::function<void(TweenHandle&)> afterFrame1;
+    int resumesAt;
+  };
+  const Row rows[] = {
+      {"one that completes", nullptr, nullptr, 3},
+      {"one killed in frame 1 (it never completes)", nullptr, [](TweenHandle& t) { t.Kill(); }, 2},
+      {"one already complete: no wait", [](TweenHandle& t) { t.Complete(); }, nullptr, 0},
+      {"an empty handle: no wait", [](TweenHandle& t) { t = TweenHandle(); }, nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    float value = 0;
+    TweenHandle tween = Tweens().To<float>([&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.075f);
+    if (row.beforeStart) row.beforeStart(tween);
+    Probe* p = Make("w");
+    const int start = static_cast<int>(Time::frameCount());
+    p->StartRoutine(p->WaitTween(tween));
+    Frames(1, 0.05);
+    if (row.afterFrame1) row.afterFrame1(tween);
+    Frames(3, 0.05);
+    EXPECT_EQ(p->resumedAtFrame - start, row.resumesAt);
+    EXPECT_EQ(p->RunningRoutines(), 0);
+    Tweens().KillAll();
+  }
 }
 
 TEST_F(EngineTest, WeakHandleOfDestroyedComponentIsNone) {
