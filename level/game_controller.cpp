@@ -167,72 +167,96 @@ void GameController::SubscribeStageCompleted() {
   if (ErasingController* ec = erasingController.get()) ec->StageCompletedEvent = [this] { OnStageCompleted(); };
 }
 
+// A level loads in these steps; each step that fails says why and ends the load.
 Routine GameController::LoadLevelRoutine() {
+  BeginLoading();
+  co_await NextFrame();
+  StopTutorialHand();
+  LevelPlace place;
+  bool found = FindLevel(place);
+  if (found && place.subscene != previousSubsceneIndex) {
+    Routine subscene = SwapSubscene(place.subscene, found);
+    co_await subscene;
+  }
+  GameObject* instance = found ? BuildLevel(place) : nullptr;
+  loadingRoutine_ = 0;
+  if (instance) BeginPlay(place.level);
+}
+
+void GameController::BeginLoading() {
   levelCompleted = false;
   won_ = false;
   gameState->levelLoadingFinished = false;
   levelStageIndex = 0;
   useHint = false;
-  co_await NextFrame();
+}
 
-  if (tutorial) {
-    if (TutorialController* t = tutorialController.get()) {
-      t->gameObject()->SetActive(false);
-      t->StopAnimation();
-    }
+void GameController::StopTutorialHand() {
+  if (!tutorial) return;
+  if (TutorialController* t = tutorialController.get()) {
+    t->gameObject()->SetActive(false);
+    t->StopAnimation();
   }
+}
+
+bool GameController::FindLevel(LevelPlace& place) {
   if (!levelIndexData || !UserData::current) {
     log::Error("GameController: no level table or no player record; no level can load");
-    loadingRoutine_ = 0;
-    co_return;
+    return false;
   }
-  int level = FoldLevel(UserData::current->level, levelIndexData->MaxLevel());
-  tutorial = level == 1 || level == 2;
-  int s = -1, t = -1;
-  if (!levelIndexData->GetLevelIndex(level, s, t)) {
-    log::Error("GameController: level {} is not in the level table", level);
-    loadingRoutine_ = 0;
-    co_return;
+  place.level = FoldLevel(UserData::current->level, levelIndexData->MaxLevel());
+  tutorial = place.level == 1 || place.level == 2;
+  if (!levelIndexData->GetLevelIndex(place.level, place.subscene, place.slot)) {
+    log::Error("GameController: level {} is not in the level table", place.level);
+    return false;
   }
-  if (s != previousSubsceneIndex) {
-    if (previousSubsceneIndex != -1) {
-      Engine::Get().UnloadSceneAsync("LevelSubscene_" + std::to_string(previousSubsceneIndex));
-      log::Warning("Unload LevelSubscene_{}", previousSubsceneIndex);
-    }
-    const std::string scene = "LevelSubscene_" + std::to_string(s);
-    auto op = Engine::Get().LoadSceneAsync(scene, true);
-    log::Warning("Load {}", scene);
-    previousSubsceneIndex = s;
-    WaitUntil loaded([this, op] { return gameState->levelLoadingFinished || op->isDone(); });
-    co_await loaded;
-    if (!gameState->levelLoadingFinished) {
-      log::Error("{} did not hand over its level templates", scene);
-      previousSubsceneIndex = -1;
-      loadingRoutine_ = 0;
-      co_return;
-    }
+  return true;
+}
+
+// The subscene hands over its level templates when it starts (levelLoadingFinished).
+Routine GameController::SwapSubscene(int subscene, bool& handedOver) {
+  if (previousSubsceneIndex != -1) {
+    Engine::Get().UnloadSceneAsync("LevelSubscene_" + std::to_string(previousSubsceneIndex));
+    log::Warning("Unload LevelSubscene_{}", previousSubsceneIndex);
   }
+  const std::string scene = "LevelSubscene_" + std::to_string(subscene);
+  auto op = Engine::Get().LoadSceneAsync(scene, true);
+  log::Warning("Load {}", scene);
+  previousSubsceneIndex = subscene;
+  WaitUntil loaded([this, op] { return gameState->levelLoadingFinished || op->isDone(); });
+  co_await loaded;
+  handedOver = gameState->levelLoadingFinished;
+  if (!handedOver) {
+    log::Error("{} did not hand over its level templates", scene);
+    previousSubsceneIndex = -1;
+  }
+}
+
+GameObject* GameController::BuildLevel(const LevelPlace& place) {
   gameState->levelLoadingFinished = true;
+  const int t = place.slot;
   if (t < 0 || static_cast<size_t>(t) >= levelPrefabArray.size() || !levelPrefabArray[static_cast<size_t>(t)]) {
-    log::Error("Level {}: template {} is not in its subscene's list ({} templates)", level, t, levelPrefabArray.size());
-    loadingRoutine_ = 0;
-    co_return;
+    log::Error("Level {}: template {} is not in its subscene's list ({} templates)", place.level, t,
+               levelPrefabArray.size());
+    return nullptr;
   }
   GameObject* instance = nullptr;
   try {
     instance = Instantiate(*levelPrefabArray[static_cast<size_t>(t)]);
   } catch (const std::exception& e) {
-    log::Error("Level {} cannot be built: {}", level, e.what());
-    loadingRoutine_ = 0;
-    co_return;
+    log::Error("Level {} cannot be built: {}", place.level, e.what());
+    return nullptr;
   }
   levelController = Ref<LevelController>(instance ? instance->GetComponent<LevelController>() : nullptr);
-  loadingRoutine_ = 0;
   if (!levelController) {
-    log::Error("Level {}: its template has no LevelController", level);
+    log::Error("Level {}: its template has no LevelController", place.level);
     if (instance) Destroy(instance);
-    co_return;
+    return nullptr;
   }
+  return instance;
+}
+
+void GameController::BeginPlay(int level) {
   if (tutorial) {
     if (TutorialController* tc = tutorialController.get()) {
       tc->gameObject()->SetActive(true);

@@ -87,7 +87,19 @@ class GameController : public Component, public LevelFlow, public GameController
 
  private:
   void StartLevel();
+  // Where a level's content is: its folded number, subscene and template slot.
+  struct LevelPlace {
+    int level = 0;
+    int subscene = -1;
+    int slot = -1;
+  };
   Routine LoadLevelRoutine();
+  void BeginLoading();
+  void StopTutorialHand();
+  bool FindLevel(LevelPlace& place);
+  Routine SwapSubscene(int subscene, bool& handedOver);
+  GameObject* BuildLevel(const LevelPlace& place);
+  void BeginPlay(int level);
   void StartHint();
   void ErasePointerDown();
   void ErasePointerUp();
