@@ -15,6 +15,7 @@
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 #include "ui/dialogs.h"
+#include "ui/level_view.h"
 
 namespace qv {
 
@@ -72,6 +73,14 @@ void CanvasController::Reflect(FieldVisitor& v) {
 namespace {
 void SetActive(const Ref<GameObject>& go, bool active) {
   if (GameObject* g = go.get()) g->SetActive(active);
+}
+
+// A screen that may not be in the scene yet; none (with an information line) when it is not.
+template <class T>
+T* Present(const Ref<T>& screen, const char* field, const char* operation) {
+  T* s = screen.get();
+  if (!s) log::Info("CanvasController: no {} in the scene yet; {} skipped", field, operation);
+  return s;
 }
 }  // namespace
 
@@ -135,25 +144,6 @@ void CanvasController::OnDestroy() {
   if (!current_) AdsManager::showWarning = nullptr;
 }
 
-bool CanvasController::CallScreen(const Ref<Component>& screen, const char* field, const char* method,
-                                  bool boolArgument, const std::string& stringArgument) {
-  Component* target = screen.get();
-  if (!target) {
-    log::Info("CanvasController: no {} in the scene yet; {} skipped", field, method);
-    return false;
-  }
-  AuthoredCall call;
-  call.target = Ref<Object>(target);
-  call.method = method;
-  call.boolArgument = boolArgument;
-  call.stringArgument = stringArgument;
-  if (!HasOperation(method)) {
-    log::Info("CanvasController: {} has no {} yet; skipped", field, method);
-    return false;
-  }
-  return InvokeOperation(target, call);
-}
-
 float CanvasController::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
 // ---- badges --------------------------------------------------------------------------------
@@ -176,39 +166,42 @@ void CanvasController::UpdateSkipStatus() {
 
 void CanvasController::CheckShowNotiDailyReward() {
   // The daily reward screen decides; until it is in the scene there is nothing to claim.
-  if (!dailyRewardView) log::Info("CanvasController: no dailyRewardView in the scene yet; its badge stays hidden");
-  SetActive(notiDailyRerward, false);
+  DailyRewardScreen* view = dailyRewardView.get();
+  if (!view) log::Info("CanvasController: no dailyRewardView in the scene yet; its badge stays hidden");
+  SetActive(notiDailyRerward, view && view->IsAvailable());
 }
 
 void CanvasController::ShowNotiUnlockEraser(bool show) { SetActive(notiUnlockEraser, show); }
 
 void CanvasController::ShowPopupUnlockEraser(const std::shared_ptr<EraserProperty>& eraser) {
   if (!eraser) return;
-  CallScreen(popupUnlockEraser, "popupUnlockEraser", "ShowPopup", false, eraser->id);
+  if (EraserUnlockBanner* banner = Present(popupUnlockEraser, "popupUnlockEraser", "ShowPopup")) banner->ShowPopup(eraser);
 }
 
-void CanvasController::ShowDailyRewardView() { CallScreen(dailyRewardView, "dailyRewardView", "InitView"); }
+void CanvasController::ShowDailyRewardView() {
+  if (DailyRewardScreen* view = Present(dailyRewardView, "dailyRewardView", "InitView")) view->InitView();
+}
 
-void CanvasController::ShowWarning() { CallScreen(warningController, "warningController", "Show"); }
+void CanvasController::ShowWarning() {
+  if (WarningController* warning = Present(warningController, "warningController", "Show")) warning->Show();
+}
 
 int CanvasController::DeclineDialogs() {
   int open = 0;
-  auto live = [](const Ref<Component>& c) -> Dialog* {
-    auto* d = dynamic_cast<Dialog*>(c.get());
-    // Answered once it takes input, as a player could; one still fading in or already closing
-    // is left alone.
-    return d && d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable && d->canvasGroup->blocksRaycasts ? d
-                                                                                                               : nullptr;
+  // Answered once it takes input, as a player could; one still fading in or already closing
+  // is left alone.
+  auto live = [](const Dialog* d) {
+    return d && d->IsOpen() && d->canvasGroup && d->canvasGroup->interactable && d->canvasGroup->blocksRaycasts;
   };
-  if (auto* r = dynamic_cast<RatingController*>(live(ratingController))) {
+  if (RatingController* r = ratingController.get(); live(r)) {
     r->No();
     ++open;
   }
-  if (auto* w = dynamic_cast<WarningController*>(live(warningController))) {
+  if (WarningController* w = warningController.get(); live(w)) {
     w->CloseButtonPress();
     ++open;
   }
-  if (auto* l = dynamic_cast<LanguageController*>(live(languageController))) {
+  if (LanguageController* l = languageController.get(); live(l)) {
     l->Close();
     ++open;
   }
@@ -228,27 +221,27 @@ void CanvasController::OnClickSkip() {
 
 void CanvasController::OnClickEraser() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
-  CallScreen(eraserView, "eraserView", "InitView");
+  if (EraserCollectionScreen* view = Present(eraserView, "eraserView", "InitView")) view->InitView();
 }
 
 void CanvasController::OnClickDailyReward() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
-  CallScreen(dailyRewardView, "dailyRewardView", "InitView");
+  if (DailyRewardScreen* view = Present(dailyRewardView, "dailyRewardView", "InitView")) view->InitView();
 }
 
 void CanvasController::ShowLanguagePopup() {
   AudioManager::PlaySFX(SFXId::Button);
-  CallScreen(languageController, "languageController", "Show");
+  if (LanguageController* dialog = Present(languageController, "languageController", "Show")) dialog->Show();
 }
 
 void CanvasController::ShowLevelPopup() {
   AudioManager::PlaySFX(SFXId::Button);
-  CallScreen(levelViewController, "levelViewController", "Show");
+  if (LevelViewController* view = Present(levelViewController, "levelViewController", "Show")) view->Show();
 }
 
 void CanvasController::ShowEventLevelPopup() {
   AudioManager::PlaySFX(SFXId::Button);
-  CallScreen(eventLevelViewController, "eventLevelViewController", "Show");
+  if (EventLevelSelect* view = Present(eventLevelViewController, "eventLevelViewController", "Show")) view->Show();
 }
 
 void CanvasController::ButtonPressedRemovedAds() { AudioManager::PlaySFX(SFXId::Button); }
@@ -273,7 +266,7 @@ void CanvasController::GoToLevel() {
   if (!ParseLevelNumber(field->text, value)) return;
   if (!UserData::current) return;
   UserData::current->level = std::max(value, 1);
-  stageInPlay_ = false;
+  marks_.LevelChanged();
   if (ReloadLevelAction) ReloadLevelAction();
 }
 
@@ -330,83 +323,38 @@ void CanvasController::ButtonPressedSetting() {
 void CanvasController::OpenSettings() {
   if (Button* daily = btnDailyReward.get()) daily->gameObject()->SetActive(false);
   if (Button* gear = settingButton.get()) tw::Rotate(gear->transform(), Vec3(0, 0, -90), 0.15f);
-  const Ref<GameObject> members[] = {sfxParent, bgmParent, vibration, languageParent};
-  const float delays[] = {0, 0.05f, 0.1f, 0.15f};
   Ref<CanvasController> self(this);
-  bool lastBound = false;
-  for (int i = 0; i < 4; ++i) {
-    GameObject* m = members[i].get();
-    if (!m) continue;
-    m->SetActive(true);
-    Transform& t = m->transform();
-    Tweens().Kill(&t);
-    t.localScale = Vec3(0, 0, 1);
-    TweenHandle h = tw::Scale(t, Vec3(1, 1, 1), 0.15f).SetEase(Ease::OutQuad).SetDelay(delays[i]);
-    if (i == 3) {
-      h.OnComplete([self] {
-        if (CanvasController* c = self.get()) c->canPressSetting = true;
-      });
-      lastBound = true;
-    }
-  }
-  if (!lastBound) {
-    // No language member to time the group by: release the button when it would have ended.
-    Tweens().DelayedCall(0.3f, [self] { if (CanvasController* c = self.get()) c->canPressSetting = true; }, false)
-        .SetTarget(this)
-        .SetLink(tw::Alive(*this));
-  }
+  settingsFan_.Open(*this, [self] {
+    if (CanvasController* c = self.get()) c->canPressSetting = true;
+  });
 }
 
 void CanvasController::CloseSettings() {
   if (Button* gear = settingButton.get()) tw::Rotate(gear->transform(), Vec3(0, 0, 0), 0.2f);
-  const Ref<GameObject> members[] = {sfxParent, bgmParent, vibration, languageParent};
-  const float delays[] = {0.15f, 0.1f, 0.05f, 0};
   Ref<CanvasController> self(this);
-  bool lastBound = false;
-  for (int i = 0; i < 4; ++i) {
-    GameObject* m = members[i].get();
-    if (!m) continue;
-    Transform& t = m->transform();
-    Tweens().Kill(&t);
-    t.localScale = Vec3(1, 1, 1);
-    Ref<GameObject> member(m);
-    const bool last = i == 0;
-    tw::Scale(t, Vec3(0, 0, 1), 0.15f).SetEase(Ease::OutQuad).SetDelay(delays[i]).OnComplete([self, member, last] {
-      if (GameObject* g = member.get()) g->SetActive(false);
-      if (!last) return;
-      if (CanvasController* c = self.get()) {
-        c->canPressSetting = true;
-        if (Button* daily = c->btnDailyReward.get()) daily->gameObject()->SetActive(true);
-      }
-    });
-    lastBound = lastBound || last;
-  }
-  if (!lastBound) {
-    Tweens().DelayedCall(0.3f, [self] {
-      if (CanvasController* c = self.get()) {
-        c->canPressSetting = true;
-        if (Button* daily = c->btnDailyReward.get()) daily->gameObject()->SetActive(true);
-      }
-    }, false).SetTarget(this).SetLink(tw::Alive(*this));
-  }
+  settingsFan_.Close(*this, [self] {
+    if (CanvasController* c = self.get()) {
+      c->canPressSetting = true;
+      if (Button* daily = c->btnDailyReward.get()) daily->gameObject()->SetActive(true);
+    }
+  });
 }
 
 // ---- quick eraser popup --------------------------------------------------------------------
 
 void CanvasController::SetEraserPopupVisible(bool visible) {
-  Component* popup = eraserPopup.get();
-  if (!popup) {
-    log::Info("CanvasController: no eraserPopup in the scene yet; SetEraserPopupVisible skipped");
-    return;
-  }
-  CanvasGroup* group = popup->GetComponent<CanvasGroup>();
+  QuickEraserPopup* popup = Present(eraserPopup, "eraserPopup", "SetEraserPopupVisible");
+  auto* component = dynamic_cast<Component*>(popup);
+  GameObject* popupObject = component ? component->gameObject() : nullptr;
+  if (!popupObject) return;
+  CanvasGroup* group = popupObject->GetComponent<CanvasGroup>();
   Ref<CanvasController> self(this);
-  Ref<GameObject> object(popup->gameObject());
+  Ref<GameObject> object(popupObject);
   if (visible) {
     if (!canOpenEraserPopup) return;
     canCloseEraserPopup = false;
-    popup->gameObject()->SetActive(true);
-    CallScreen(eraserPopup, "eraserPopup", "OnVisible");
+    popupObject->SetActive(true);
+    popup->OnVisible();
     if (group) {
       group->alpha = 0;
       UiTweens::Fade(*group, 1, 0.25f).OnComplete([self] {

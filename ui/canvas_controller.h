@@ -4,9 +4,10 @@
 // screen and the cover faded in between levels. The game controller drives it through
 // MainScreen; the record refreshes its badges through MainScreenLink.
 //
-// Dialogs, select screens and the eraser and daily-reward screens are reached through the
-// references below. Until a screen is in the scene its reference is empty and every call to it
-// is skipped with an information line (an unset rating dialog counts as closed).
+// Dialogs, select screens and the eraser and daily-reward screens are reached through the typed
+// references below (the screens still to come through their interfaces in ui/main_screen.h).
+// Until a screen is in the scene its reference is empty and every call to it is skipped with an
+// information line (an unset rating dialog counts as closed).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/render/render.h"
 #include "progress/progress_hooks.h"
 #include "ui/main_screen.h"
+#include "ui/main_screen_parts.h"
 
 namespace qv {
 
@@ -31,6 +33,10 @@ class InputField;
 class Text;
 class TextLocalize;
 class EraserProperty;
+class LanguageController;
+class LevelViewController;
+class RatingController;
+class WarningController;
 
 // Another title of ours advertised on the main screen: its store id and the analytics event
 // sent when its button is pressed.
@@ -81,29 +87,28 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   Ref<GameObject> bgmEnabledButton;
   Ref<GameObject> bgmDisabledButton;
   Ref<GameObject> languageParent;
-  Ref<Component> eraserView;        // eraser collection screen
-  Ref<Component> popupUnlockEraser; // eraser-unlocked popup
+  Ref<EraserCollectionScreen> eraserView;
+  Ref<EraserUnlockBanner> popupUnlockEraser;
   Ref<GameObject> notiUnlockEraser;
   Ref<GameObject> notiSkip;
   Ref<Text> txtSkip;
   Ref<GameObject> objAdsSkip;
   Ref<Button> btnSkip;
   Ref<Button> btnDailyReward;
-  Ref<Component> dailyRewardView;
+  Ref<DailyRewardScreen> dailyRewardView;
   Ref<GameObject> notiDailyRerward;
   Ref<GameObject> notiHint;
   Ref<GameObject> objAdsHint;
   Ref<Text> txtHint;
-  Ref<Component> ratingController;
-  Ref<Component> warningController;
-  Ref<Component> languageController;
-  Ref<Component> levelViewController;
-  Ref<Component> eventLevelViewController;
+  Ref<RatingController> ratingController;
+  Ref<WarningController> warningController;
+  Ref<LanguageController> languageController;
+  Ref<LevelViewController> levelViewController;
+  Ref<EventLevelSelect> eventLevelViewController;
   Ref<InputField> inputField;
-  Ref<Component> eraserPopup;  // quick eraser popup; its object carries the CanvasGroup
+  Ref<QuickEraserPopup> eraserPopup;
   std::shared_ptr<CrossPromoConfig> crossPromo;
-  // Completion ticks popped over the picture: the level's at the win, the stage's when a level
-  // goes on to its next stage. Made under markAnchor and cleared when another level starts.
+  // Completion ticks (see CompletionMarks), made under markAnchor.
   std::shared_ptr<Prefab> levelMark;
   std::shared_ptr<Prefab> stageMark;
   Ref<GameObject> markAnchor;
@@ -184,23 +189,20 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   void ApplyVibrationFace();
   void OpenSettings();
   void CloseSettings();
-  // Runs a no-argument operation of a screen that may not be in the scene yet; false (with an
-  // information line) when it is not.
-  bool CallScreen(const Ref<Component>& screen, const char* field, const char* method, bool boolArgument = false,
-                  const std::string& stringArgument = {});
   float Uniform(float lo, float hi);
-  void ShowMark(const std::shared_ptr<Prefab>& mark);
-  void ClearMarks();
 
   std::uint64_t startRoutine_ = 0;
   std::uint64_t transitionRoutine_ = 0;
   std::mt19937 rng_{std::random_device{}()};
   std::vector<int> listeners_;  // ids of the click listeners added on first activation
-  // A stage of level `stageLevel_` is in play and no other level was asked for since: the next
-  // stage start of that level is the same level going on.
-  bool stageInPlay_ = false;
-  int stageLevel_ = 0;
-  std::vector<Ref<GameObject>> marks_;
+  // In fan order; each member pops out after the one before it and folds back before it.
+  SettingsFan settingsFan_{{
+      {sfxParent, 0.00f, 0.15f},
+      {bgmParent, 0.05f, 0.10f},
+      {vibration, 0.10f, 0.05f},
+      {languageParent, 0.15f, 0.00f},
+  }};
+  CompletionMarks marks_{levelMark, stageMark, markAnchor};
   static inline Ref<CanvasController> current_;
 };
 

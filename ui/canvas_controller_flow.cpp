@@ -15,6 +15,7 @@
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
+#include "ui/dialogs.h"
 
 namespace qv {
 
@@ -28,11 +29,8 @@ bool IsPackageId(const std::string& id) {
   });
 }
 
-// Every wait below is a named awaitable: GCC 12 destroys a lambda temporary inside a co_await
-// expression twice, which drops a Ref's or a handle's count once too often.
-
-// Waits until a tween has completed or was killed (a killed one never completes).
-bool TweenOver(const TweenHandle& h) { return h.IsComplete() || !h.IsActive(); }
+// Every WaitUntil below is a named awaitable: GCC 12 destroys a lambda temporary inside a
+// co_await expression twice, which drops a Ref's or a handle's count once too often.
 }  // namespace
 
 void CrossPromoConfig::OnLoaded() {
@@ -122,25 +120,24 @@ bool CanvasController::ShouldOfferRating() const {
 
 Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, bool showRating) {
   if (showRating && ShouldOfferRating()) {
-    if (CallScreen(ratingController, "ratingController", "Show")) {
-      Ref<Component> dialog = ratingController;
+    if (RatingController* rating = ratingController.get()) {
+      rating->Show();
+      Ref<RatingController> dialog = ratingController;
       WaitUntil closed([dialog] { return !dialog || !dialog->gameObject()->activeSelf(); });
       co_await closed;
+    } else {
+      log::Info("CanvasController: no ratingController in the scene yet; Show skipped");
     }
   }
 
   if (Image* cover = imageLoading.get()) {
     cover->gameObject()->SetActive(true);
     cover->raycastTarget = true;
-    TweenHandle in = UiTweens::Fade(*cover, 1, 0.1f);
-    if (!TweenOver(in)) {
-      WaitUntil faded([in] { return TweenOver(in); });
-      co_await faded;
-    }
+    co_await WaitForTween(UiTweens::Fade(*cover, 1, 0.1f));
   }
 
   if (preload) preload();
-  stageInPlay_ = false;
+  marks_.LevelChanged();
   if (LoadNextLevelAction) LoadNextLevelAction();
 
   if (!LevelLoadingFinished()) {
@@ -168,13 +165,7 @@ void CanvasController::ButtonPressNext() {
 // ---- stage start and win -------------------------------------------------------------------
 
 void CanvasController::OnLevelStart(int level, int id, const std::string& description) {
-  if (stageInPlay_ && level == stageLevel_) {
-    ShowMark(stageMark);
-  } else {
-    ClearMarks();
-  }
-  stageInPlay_ = true;
-  stageLevel_ = level;
+  marks_.StageStarted(level);
 
   const std::string key = std::to_string(id);
   if (Text* desc = textDesc.get()) {
@@ -212,8 +203,7 @@ void CanvasController::OnLevelStart(int level, int id, const std::string& descri
 }
 
 void CanvasController::OnLevelWin() {
-  stageInPlay_ = false;
-  ShowMark(levelMark);
+  marks_.LevelWon();
   canPressHint = false;
   if (Image* hint = buttonHint.get()) {
     Ref<Image> h(hint);
@@ -234,23 +224,6 @@ void CanvasController::OnLevelWin() {
     });
   }
   if (UserData::current && UserData::current->hasVibrate) Vibration::Vibrate(10);
-}
-
-void CanvasController::ShowMark(const std::shared_ptr<Prefab>& mark) {
-  if (!mark) return;
-  GameObject* anchor = markAnchor.get();
-  try {
-    GameObject* made = Instantiate(*mark, anchor ? &anchor->transform() : nullptr);
-    if (made) marks_.emplace_back(made);
-  } catch (const std::exception& e) {
-    log::Error("CanvasController: completion mark cannot be built: {}", e.what());
-  }
-}
-
-void CanvasController::ClearMarks() {
-  for (const Ref<GameObject>& m : marks_)
-    if (GameObject* g = m.get()) Destroy(g);
-  marks_.clear();
 }
 
 void CanvasController::HideHintButton() {

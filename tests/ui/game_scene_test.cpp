@@ -70,49 +70,17 @@ struct GameSceneTest : ::testing::Test {
 };
 
 TEST_F(GameSceneTest, EveryControlOfTheMainScreenIsWired) {
-  // The screens of other features join the scene later; everything of the main screen is here.
-  const std::pair<const char*, bool> refs[] = {
-      {"gdprManager", static_cast<bool>(cc->gdprManager)},
-      {"canvasGroupLoadingStart", static_cast<bool>(cc->canvasGroupLoadingStart)},
-      {"imageLoadingBar", static_cast<bool>(cc->imageLoadingBar)},
-      {"imageLoading", static_cast<bool>(cc->imageLoading)},
-      {"txtVersion", static_cast<bool>(cc->txtVersion)},
-      {"textDesc", static_cast<bool>(cc->textDesc)},
-      {"textLevel", static_cast<bool>(cc->textLevel)},
-      {"settingButton", static_cast<bool>(cc->settingButton)},
-      {"btnEraser", static_cast<bool>(cc->btnEraser)},
-      {"buttonNext", static_cast<bool>(cc->buttonNext)},
-      {"buttonHint", static_cast<bool>(cc->buttonHint)},
-      {"buttonRemoveAds", static_cast<bool>(cc->buttonRemoveAds)},
-      {"vibration", static_cast<bool>(cc->vibration)},
-      {"vibrationImage", static_cast<bool>(cc->vibrationImage)},
-      {"vibrationActive", static_cast<bool>(cc->vibrationActive)},
-      {"vibrationDeactive", static_cast<bool>(cc->vibrationDeactive)},
-      {"sfxParent", static_cast<bool>(cc->sfxParent)},
-      {"sfxEnabledButton", static_cast<bool>(cc->sfxEnabledButton)},
-      {"sfxDisabledButton", static_cast<bool>(cc->sfxDisabledButton)},
-      {"bgmParent", static_cast<bool>(cc->bgmParent)},
-      {"bgmEnabledButton", static_cast<bool>(cc->bgmEnabledButton)},
-      {"bgmDisabledButton", static_cast<bool>(cc->bgmDisabledButton)},
-      {"languageParent", static_cast<bool>(cc->languageParent)},
-      {"notiUnlockEraser", static_cast<bool>(cc->notiUnlockEraser)},
-      {"notiSkip", static_cast<bool>(cc->notiSkip)},
-      {"txtSkip", static_cast<bool>(cc->txtSkip)},
-      {"objAdsSkip", static_cast<bool>(cc->objAdsSkip)},
-      {"btnSkip", static_cast<bool>(cc->btnSkip)},
-      {"btnDailyReward", static_cast<bool>(cc->btnDailyReward)},
-      {"notiDailyRerward", static_cast<bool>(cc->notiDailyRerward)},
-      {"notiHint", static_cast<bool>(cc->notiHint)},
-      {"objAdsHint", static_cast<bool>(cc->objAdsHint)},
-      {"txtHint", static_cast<bool>(cc->txtHint)},
-      {"inputField", static_cast<bool>(cc->inputField)},
-      {"crossPromo", static_cast<bool>(cc->crossPromo)},
-      {"ratingController", static_cast<bool>(cc->ratingController)},
-      {"warningController", static_cast<bool>(cc->warningController)},
-      {"languageController", static_cast<bool>(cc->languageController)},
-      {"levelViewController", static_cast<bool>(cc->levelViewController)},
-  };
-  for (auto& [name, set] : refs) EXPECT_TRUE(set) << name;
+  // The screens of other features join the scene later; every other authored field of the main
+  // screen is set.
+  const std::set<std::string> toCome = {"eraserView", "popupUnlockEraser", "dailyRewardView",
+                                        "eventLevelViewController", "eraserPopup"};
+  SaveContext outside;  // references written by instance, so only an unset one writes null
+  const Json fields = WriteFields(*cc, outside);
+  for (const std::string& name : toCome) EXPECT_TRUE(fields.contains(name)) << name << " is an authored field";
+  for (const auto& [name, value] : fields.items())
+    if (!toCome.contains(name)) {
+      EXPECT_FALSE(value.is_null()) << name;
+    }
   ASSERT_TRUE(cc->crossPromo);
   EXPECT_EQ(cc->crossPromo->titles.size(), 2u);
   EXPECT_TRUE(gc->tutorialController) << "the game controller reaches the tutorial";

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "erasing/eraser_property.h"
 #include "foundation/audio_manager.h"
 #include "foundation/localize.h"
 #include "monetisation/gdpr_script.h"
@@ -22,14 +23,47 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 // Stands in for the quick eraser popup: counts the main screen's OnVisible calls.
-class PopupProbe : public Component {
+class PopupProbe : public Component, public QuickEraserPopup {
   QV_COMPONENT(PopupProbe)
  public:
   int visibleCalls = 0;
-  void OnVisible() { ++visibleCalls; }
+  void OnVisible() override { ++visibleCalls; }
 };
 QV_REGISTER_COMPONENT(PopupProbe)
-QV_REGISTER_OPERATION(PopupProbe, OnVisible)
+
+// Stand-ins for the other screens still to come: each writes what it was asked into `calls`.
+struct ScreenProbe : Component {
+  std::vector<std::string>* calls = nullptr;
+  void Note(const std::string& call) {
+    if (calls) calls->push_back(call);
+  }
+};
+class CollectionProbe : public ScreenProbe, public EraserCollectionScreen {
+  QV_COMPONENT(CollectionProbe)
+ public:
+  void InitView() override { Note("collection InitView"); }
+};
+class BannerProbe : public ScreenProbe, public EraserUnlockBanner {
+  QV_COMPONENT(BannerProbe)
+ public:
+  void ShowPopup(const std::shared_ptr<EraserProperty>& eraser) override { Note("banner " + eraser->id); }
+};
+class DailyProbe : public ScreenProbe, public DailyRewardScreen {
+  QV_COMPONENT(DailyProbe)
+ public:
+  bool giftDue = false;
+  void InitView() override { Note("daily InitView"); }
+  bool IsAvailable() override { return giftDue; }
+};
+class EventSelectProbe : public ScreenProbe, public EventLevelSelect {
+  QV_COMPONENT(EventSelectProbe)
+ public:
+  void Show() override { Note("event Show"); }
+};
+QV_REGISTER_COMPONENT(CollectionProbe)
+QV_REGISTER_COMPONENT(BannerProbe)
+QV_REGISTER_COMPONENT(DailyProbe)
+QV_REGISTER_COMPONENT(EventSelectProbe)
 
 struct MainScreenTest : ::testing::Test {
   Engine engine;
@@ -437,6 +471,60 @@ TEST_F(MainScreenTest, QuickEraserPopupOpensAndClosesOnlyBetweenItsFades) {
   cc->SetEraserPopupVisible(true);
   EXPECT_EQ(probe->visibleCalls, 2);
   EXPECT_TRUE(popup->activeSelf());
+}
+
+// ---- screens still to come -----------------------------------------------------------------
+
+TEST_F(MainScreenTest, ScreensStillToComeAreReachedThroughTheirInterfacesOrSkippedWithALine) {
+  Build();
+  std::vector<std::string> calls;
+  auto made = [&](auto* probe) {
+    probe->calls = &calls;
+    return probe;
+  };
+  auto* collection = made(engine.CreateGameObject("collection")->AddComponent<CollectionProbe>());
+  auto* banner = made(engine.CreateGameObject("banner")->AddComponent<BannerProbe>());
+  auto* daily = made(engine.CreateGameObject("daily")->AddComponent<DailyProbe>());
+  auto* events = made(engine.CreateGameObject("events")->AddComponent<EventSelectProbe>());
+  cc->eraserView = collection;
+  cc->popupUnlockEraser = banner;
+  cc->dailyRewardView = daily;
+  cc->eventLevelViewController = events;
+  auto eraser = std::make_shared<EraserProperty>();
+  eraser->id = "eraser_7";
+
+  cc->OnClickEraser();
+  cc->OnClickDailyReward();
+  cc->ShowDailyRewardView();
+  cc->ShowPopupUnlockEraser(eraser);
+  cc->ShowPopupUnlockEraser(nullptr);
+  cc->ShowEventLevelPopup();
+  EXPECT_EQ(calls, (std::vector<std::string>{"collection InitView", "daily InitView", "daily InitView", "banner eraser_7",
+                                             "event Show"}));
+
+  // The daily badge is the track's answer.
+  GameObject* badge = engine.CreateGameObject("badge");
+  cc->notiDailyRerward = badge;
+  daily->giftDue = true;
+  cc->CheckShowNotiDailyReward();
+  EXPECT_TRUE(badge->activeSelf());
+  daily->giftDue = false;
+  cc->CheckShowNotiDailyReward();
+  EXPECT_FALSE(badge->activeSelf());
+
+  // A screen that leaves the scene reads as none: its calls are skipped, each with a line.
+  engine.DestroyImmediate(collection->gameObject());
+  engine.DestroyImmediate(daily->gameObject());
+  calls.clear();
+  log::LogCapture lines;
+  cc->OnClickEraser();
+  cc->ShowDailyRewardView();
+  badge->SetActive(true);
+  cc->CheckShowNotiDailyReward();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(badge->activeSelf()) << "no track, no gift";
+  EXPECT_TRUE(lines.Contains("no eraserView in the scene yet; InitView skipped"));
+  EXPECT_TRUE(lines.Contains("no dailyRewardView in the scene yet; InitView skipped"));
 }
 
 // ---- level start texts ---------------------------------------------------------------------
