@@ -74,14 +74,6 @@ namespace {
 void SetActive(const Ref<GameObject>& go, bool active) {
   if (GameObject* g = go.get()) g->SetActive(active);
 }
-
-// A screen that may not be in the scene yet; none (with an information line) when it is not.
-template <class T>
-T* Present(const Ref<T>& screen, const char* field, const char* operation) {
-  T* s = screen.get();
-  if (!s) log::Info("CanvasController: no {} in the scene yet; {} skipped", field, operation);
-  return s;
-}
 }  // namespace
 
 // ---- creation ------------------------------------------------------------------------------

@@ -190,6 +190,13 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   void OpenSettings();
   void CloseSettings();
   float Uniform(float lo, float hi);
+  // A screen that may not be in the scene yet; none (with an information line) when it is not.
+  template <class T>
+  static T* Present(const Ref<T>& screen, const char* field, const char* operation) {
+    T* s = screen.get();
+    if (!s) log::Info("CanvasController: no {} in the scene yet; {} skipped", field, operation);
+    return s;
+  }
 
   std::uint64_t startRoutine_ = 0;
   std::uint64_t transitionRoutine_ = 0;

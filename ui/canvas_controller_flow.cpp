@@ -120,13 +120,11 @@ bool CanvasController::ShouldOfferRating() const {
 
 Routine CanvasController::LevelTransitionRoutine(std::function<void()> preload, bool showRating) {
   if (showRating && ShouldOfferRating()) {
-    if (RatingController* rating = ratingController.get()) {
+    if (RatingController* rating = Present(ratingController, "ratingController", "Show")) {
       rating->Show();
       Ref<RatingController> dialog = ratingController;
       WaitUntil closed([dialog] { return !dialog || !dialog->gameObject()->activeSelf(); });
       co_await closed;
-    } else {
-      log::Info("CanvasController: no ratingController in the scene yet; Show skipped");
     }
   }
 
