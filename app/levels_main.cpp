@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
   const qv::LevelCheckReport report = qv::CheckLevels(settings);
   for (const auto& f : report.findings) std::printf("%s\n", f.Line().c_str());
   if (!settings.shotsDir.empty()) std::printf("%zu pictures written to %s\n", report.written.size(), settings.shotsDir.c_str());
+  std::printf("fairness: %d stages solved by rubbing their hint layers away, %d by their planned route\n",
+              report.sweptStages, report.routeStages);
   std::printf("%d passed, %d failed\n", report.passed, report.failed);
   return report.ok() ? 0 : 1;
 }

@@ -48,6 +48,7 @@ void EraseBrushController::ApplyProperty() {
   if (!eraserProperty) return;
   const EraserProperty& p = *eraserProperty;
   detectPointRadius = p.detectPointRadius;
+  detectPointOffset = p.detectPointOffset;
   transform().localScale = Vec3(p.scale);
   if (SpriteRenderer* display = DisplayRenderer()) display->sprite = p.spriteDisplay;
   if (SpriteRenderer* r = spriteRenderer.get()) {

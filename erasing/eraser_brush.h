@@ -22,6 +22,7 @@ class EraseBrushController : public Component {
 
   // Run-time.
   float detectPointRadius = 0;  // world units
+  Vec2 detectPointOffset{0};    // of the judged circle's centre from the finger
   std::shared_ptr<Mesh> brushMesh;
   Vec2 haflSize{0};  // half a stamp's world size
   std::function<void()> ApplyPropertyEvent;

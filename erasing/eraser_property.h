@@ -34,7 +34,10 @@ class EraserProperty : public DataAsset {
   SpritePtr spriteDisplay;  // buttons, banners and under the finger
   SpritePtr spriteMask;     // the brush stamp
   float scale = 1.0f;
-  float detectPointRadius = 0.1f;  // world units
+  // The largest circle one stamp clears completely (world units), and its centre's offset from
+  // the finger: check points are judged by what the player sees. Measured from the stamp.
+  float detectPointRadius = 0.1f;
+  Vec2 detectPointOffset{0};
 
   void Reflect(FieldVisitor& v) override {
     v("id", id);
@@ -43,6 +46,7 @@ class EraserProperty : public DataAsset {
     v("spriteMask", spriteMask);
     v("scale", scale);
     v("detectPointRadius", detectPointRadius);
+    v("detectPointOffset", detectPointOffset);
   }
   void OnLoaded() override;
 };

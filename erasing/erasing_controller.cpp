@@ -131,7 +131,7 @@ void ErasingController::OnPointerDown(const PointerEventData& e) {
   MoveBrushObject(eraserPositionCurrent);
   drawPositions.push_back(eraserPositionCurrent);
   if (PointDetectManager* d = Detector(); d && brushController)
-    d->CheckCircle(eraserPositionCurrent, brushController->detectPointRadius);
+    d->CheckCircle(eraserPositionCurrent + brushController->detectPointOffset, brushController->detectPointRadius);
   if (PointerDownEvent) PointerDownEvent();
   Erase();
 }
@@ -155,7 +155,8 @@ void ErasingController::EraseUpdate() {
   }
   drawPositions.push_back(now);
   if (PointDetectManager* det = Detector(); det && brushController)
-    det->CheckLine(old, now, brushController->detectPointRadius);
+    det->CheckLine(old + brushController->detectPointOffset, now + brushController->detectPointOffset,
+                   brushController->detectPointRadius);
   Erase();
 }
 

@@ -397,6 +397,9 @@ class Checker {
     if (!s_.shotsDir.empty()) thumb.before = Shot(level, stage, "before");
 
     const SolutionStroke* stroke = solution ? solution->Stage(k) : nullptr;
+    FairnessResult fair = CheckStageFairness(*rig_, lc, k, stroke, s_.fairness);
+    (fair.swept ? report_.sweptStages : report_.routeStages) += 1;
+    for (FairnessFinding& f : fair.findings) Add(level, stage, f.rule, std::move(f.message));
     bool solved = false;
     if (!stroke || stroke->points.empty()) {
       Add(level, stage, kNoSolution,

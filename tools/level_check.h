@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/level_fairness.h"
 #include "tools/solution_replayer.h"
 
 namespace qv {
@@ -17,6 +18,7 @@ struct LevelCheckSettings {
   std::string sheetPath;  // contact sheet; empty: <shotsDir>/contact_sheet.png
   std::vector<int> levels;  // empty: every level of the table
   ReplaySettings replay;
+  FairnessSettings fairness;
 };
 
 struct LevelCheckFinding {
@@ -33,6 +35,8 @@ struct LevelCheckReport {
   int failed = 0;  // levels with findings
   std::vector<LevelCheckFinding> findings;
   std::vector<std::string> written;  // picture files
+  int sweptStages = 0;  // solved by a plain sweep over their hint layers
+  int routeStages = 0;  // hint layers holding invalid points: their authored route is the proof
   bool ok() const { return findings.empty(); }
 };
 

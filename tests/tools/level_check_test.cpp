@@ -120,6 +120,19 @@ const BrokenCase kCases[] = {
      },
      1, 1, kMisleadingHint},
     {"stage without hint layers", [](auto& f) { f.Stage(0)["hintMasks"] = Json::array(); }, 1, 1, kMisleadingHint},
+    {"valid point beyond the cover, where rubbing the cover away never reaches",
+     [](auto& f) {
+       f.level["children"][2]["components"][0]["points"] = Json::parse("[[-0.5, 0], [1.7, 0]]");
+       f.Solution(0)["points"] = Json::parse("[[-0.8, 0], [1.8, 0]]");
+     },
+     1, 1, kFairSweep},
+    {"a brush judged larger than its stamp clears",
+     [](auto& f) {
+       f.UseRigSkin(Json::parse(R"({"type": "EraserProperty", "id": "eraser_fat",
+         "unlock": {"unlockType": "Ads", "quantity": 0}, "spriteDisplay": "erasers/art/eraser_0_display.json",
+         "spriteMask": "erasers/art/stamp_round.png", "scale": 0.8, "detectPointRadius": 0.8})"));
+     },
+     1, 1, kCoveredSpotSolves},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, BrokenFixture, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -91,6 +91,18 @@ class LevelContentFixture : public ::testing::Test {
     ASSERT_TRUE(WritePng((dir_ / rel).string(), t));
   }
 
+  // The play rig's brush gets `skin` (an EraserProperty) instead of the shipped starter skin.
+  void UseRigSkin(const Json& skin) {
+    const std::filesystem::path rig = dir_ / "scenes" / "PlayRig.json";
+    std::ifstream in(std::filesystem::absolute(previousRoot_) / "scenes" / "PlayRig.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string from = "erasers/eraser_0.json", to = "levels/rig_skin.json";
+    text.replace(text.find(from), from.size(), to);
+    std::filesystem::remove(rig);  // a link to the shipped scene: never written through
+    std::ofstream(rig) << text;
+    WriteJson("levels/rig_skin.json", skin);
+  }
+
   // The template's children and components by name, for the cases to change.
   Json& Child(const std::string& name) {
     for (Json& c : level["children"])

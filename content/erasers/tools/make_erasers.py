@@ -8,6 +8,7 @@ import json
 import math
 import os
 import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)                 # content/erasers
@@ -16,6 +17,11 @@ SRC = os.path.join(ART, 'src')
 REL = 'erasers'                              # content-relative folder
 
 STAMP_PX = 128     # brush stamp, 100 px per world unit
+STAMP_PPU = 100
+CLEARED = 250      # a stamp value that hides the cover (the game's erasing/stamp_reach.h)
+
+sys.path.insert(0, os.path.join(os.path.dirname(ROOT), 'levels', 'tools'))
+from pngio import read_png  # noqa: E402
 DISPLAY_PX = 256   # display sprite, 200 px per world unit: the same world size, sharper on buttons
 
 
@@ -95,29 +101,68 @@ SNOW = ''.join(f'<line x1="50" y1="50" x2="{50 + 34 * math.cos(math.radians(a)):
                f'y2="{50 + 34 * math.sin(math.radians(a)):.2f}" stroke="#ffffff" stroke-width="5" stroke-linecap="round"/>'
                for a in range(0, 360, 60))
 
-# id, display, stamp shape, scale, point radius, unlock type, quantity
+def judged_circle(png_path, scale):
+    """The largest circle one stamp clears completely, as (radius, (dx, dy)) in world units,
+    the offset from the finger with y up. The same measure as the game's MeasureStamp: bilinear
+    sampling may mix in any texel within a diagonal, so the circle keeps that far from the
+    first texel that does not clear; a centred circle within a texel of the largest wins."""
+    w, h, ch, rows = read_png(png_path)
+    chan = 3 if ch == 4 else (1 if ch == 2 else 0)
+    val = [[rows[y][x * ch + chan] for x in range(w)] for y in range(h)]
+    clear = [[v >= CLEARED for v in row] for row in val]
+    edge = [(x + 0.5, y + 0.5) for y in range(h) for x in range(w) if not clear[y][x] and any(
+        0 <= x + dx < w and 0 <= y + dy < h and clear[y + dy][x + dx] for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
+    slack = math.sqrt(2)
+
+    def free(cx, cy):
+        d = min(cx, cy, w - cx, h - cy)
+        for ex, ey in edge:
+            d = min(d, math.hypot(ex - cx, ey - cy))
+        return d - slack
+
+    mid = (w / 2, h / 2)
+    centred = free(*mid)
+    # Coarse grid first, then every texel round the best few: the same answer as trying them all.
+    coarse = sorted(((free(x + 0.5, y + 0.5), x, y) for y in range(0, h, 3) for x in range(0, w, 3) if clear[y][x]),
+                    reverse=True)[:6]
+    best, centre = centred, mid
+    for _, x0, y0 in coarse:
+        for y in range(max(0, y0 - 3), min(h, y0 + 4)):
+            for x in range(max(0, x0 - 3), min(w, x0 + 4)):
+                if clear[y][x]:
+                    r = free(x + 0.5, y + 0.5)
+                    if r > best:
+                        best, centre = r, (x + 0.5, y + 0.5)
+    if centred >= best - 1:
+        best, centre = centred, mid
+    unit = scale / STAMP_PPU
+    return (max(best, 0) * unit,
+            ((centre[0] - mid[0]) * unit, (mid[1] - centre[1]) * unit))
+
+
+# id, display, stamp shape, scale, unlock type, quantity (the point radius is measured)
 SKINS = [
-    ('eraser_0', CLASSIC, 'round', 0.80, 0.35, 'Level', 1),
-    ('eraser_1', display_svg('star', '#ffd23f', '#c48a00'), 'star', 0.85, 0.33, 'Level', 3),
-    ('eraser_2', display_svg('heart', '#ff5470', '#b0233d'), 'heart', 0.80, 0.35, 'Level', 6),
+    ('eraser_0', CLASSIC, 'round', 0.80, 'Level', 1),
+    ('eraser_1', display_svg('star', '#ffd23f', '#c48a00'), 'star', 0.85, 'Level', 3),
+    ('eraser_2', display_svg('heart', '#ff5470', '#b0233d'), 'heart', 0.80, 'Level', 6),
     ('eraser_3', display_svg('leaf', '#6cc551', '#3b7d2a',
                              '<path d="M22 78 L78 22" stroke="#3b7d2a" stroke-width="3" fill="none"/>'),
-     'leaf', 0.75, 0.32, 'Level', 10),
+     'leaf', 0.75, 'Level', 10),
     ('eraser_4', display_svg('square', '#4fb3f6', '#1f6fa8',
                              '<rect x="22" y="22" width="56" height="56" rx="8" fill="none" stroke="#ffffff" '
                              'stroke-width="3" opacity="0.6"/>'),
-     'square', 0.70, 0.36, 'Level', 15),
-    ('eraser_5', display_svg('cloud', '#f4f8ff', '#7c93b8'), 'cloud', 0.95, 0.42, 'Level', 22),
+     'square', 0.70, 'Level', 15),
+    ('eraser_5', display_svg('cloud', '#f4f8ff', '#7c93b8'), 'cloud', 0.95, 'Level', 22),
     ('eraser_6', display_svg('flower', '#c792ea', '#7d4aa8', '<circle cx="50" cy="50" r="13" fill="#ffd23f"/>'),
-     'flower', 0.85, 0.38, 'Ads', 0),
-    ('eraser_7', display_svg('paw', '#a8795a', '#5e3d26'), 'paw', 0.80, 0.34, 'Ads', 0),
-    ('eraser_8', display_svg('moon', '#ffe58a', '#b39227'), 'moon', 0.85, 0.34, 'Ads', 0),
-    ('eraser_9', display_svg('hexagon', '#8fd8ff', '#3a8fc2', SNOW), 'hexagon', 0.90, 0.40, 'DailyReward', 0),
-    ('eraser_10', DONUT, 'round', 0.90, 0.40, 'DailyReward', 0),
+     'flower', 0.85, 'Ads', 0),
+    ('eraser_7', display_svg('paw', '#a8795a', '#5e3d26'), 'paw', 0.80, 'Ads', 0),
+    ('eraser_8', display_svg('moon', '#ffe58a', '#b39227'), 'moon', 0.85, 'Ads', 0),
+    ('eraser_9', display_svg('hexagon', '#8fd8ff', '#3a8fc2', SNOW), 'hexagon', 0.90, 'DailyReward', 0),
+    ('eraser_10', DONUT, 'round', 0.90, 'DailyReward', 0),
     ('eraser_11', display_svg('diamond', '#5ff0d6', '#1e9c86',
                               '<polyline points="10,38 90,38" stroke="#1e9c86" stroke-width="3"/>'
                               '<polyline points="30,38 50,96 70,38" fill="none" stroke="#1e9c86" stroke-width="2"/>'),
-     'diamond', 0.75, 0.33, 'Level', 30),
+     'diamond', 0.75, 'Level', 30),
 ]
 
 
@@ -137,12 +182,13 @@ def main():
         svg = os.path.join(SRC, f'stamp_{shape}.svg')
         write(svg, stamp_svg(shape))
         render(svg, os.path.join(ART, f'stamp_{shape}.png'))
-    for eid, display, shape, scale, radius, kind, qty in SKINS:
+    for eid, display, shape, scale, kind, qty in SKINS:
         svg = os.path.join(SRC, f'{eid}_display.svg')
         write(svg, display)
         render(svg, os.path.join(ART, f'{eid}_display.png'))
         write(os.path.join(ART, f'{eid}_display.json'),
               json.dumps({'texture': f'{REL}/art/{eid}_display.png', 'pixelsPerUnit': 200}, indent=2) + '\n')
+        radius, offset = judged_circle(os.path.join(ART, f'stamp_{shape}.png'), scale)
         asset = {
             'type': 'EraserProperty',
             'id': eid,
@@ -150,7 +196,8 @@ def main():
             'spriteDisplay': f'{REL}/art/{eid}_display.json',
             'spriteMask': f'{REL}/art/stamp_{shape}.png',
             'scale': scale,
-            'detectPointRadius': radius,
+            'detectPointRadius': round(radius, 4),
+            'detectPointOffset': [round(offset[0], 4), round(offset[1], 4)],
         }
         write(os.path.join(ROOT, f'{eid}.json'), json.dumps(asset, indent=2) + '\n')
         pool.append(f'{REL}/{eid}.json')

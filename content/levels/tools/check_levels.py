@@ -20,8 +20,12 @@ from pngio import read_png, alpha_at
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 DESIGN = os.path.join(ROOT, 'content', 'levels', 'design', 'levels.json')
-POINT_RADIUS = 0.35       # eraser point radius
+# The judged radius of the skin every player owns, as the game reads it (measured from its stamp
+# by content/erasers/tools/make_erasers.py).
+with open(os.path.join(ROOT, 'content', 'erasers', 'eraser_0.json')) as _fh:
+    POINT_RADIUS = json.load(_fh)['detectPointRadius']
 BRUSH_RADIUS = 0.5        # visible brush
+NEAR_MARGIN = 0.35        # room for a wobbling hand between the visible brush and an invalid point
 INVALID_CLEARANCE = 0.9
 FINGER_SPEEDS = (3.0, 6.0, 9.0)   # world units per second
 MASKS = ('sprite', 'skeleton', 'skin')
@@ -173,7 +177,7 @@ class Checker:
             for v in FINGER_SPEEDS:
                 er = eraser_path(sol, v)
                 miss = [p for p in valid if path_dist(p, er) >= POINT_RADIUS]
-                hit = [p for p in invalid if path_dist(p, er) < POINT_RADIUS + BRUSH_RADIUS]
+                hit = [p for p in invalid if path_dist(p, er) < BRUSH_RADIUS + NEAR_MARGIN]
                 if miss:
                     self.err(lv, k, f'at finger speed {v} the eraser misses {miss}')
                 if hit:
