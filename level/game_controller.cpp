@@ -15,6 +15,7 @@
 #include "monetisation/remote_config_control.h"
 #include "platform/render/particles.h"
 #include "progress/eraser_catalogue.h"
+#include "progress/level_progress.h"
 #include "progress/user_data.h"
 
 namespace qv {
@@ -314,7 +315,10 @@ void GameController::OnStageCompleted() {
     old = rec->level;
     rec->level = old + 1;
     rec->maxLevel = std::max(rec->maxLevel, old + 1);
+    LevelProgress::RaiseWon(old);
   }
+  // The win is on disk before anything else can go wrong.
+  UserData::Save();
   AppEventTracker::PushEventProperty(old);
   AppEventTracker::PushEvent_Level(old, winTime - startTime, useHint, false);
   if (old == 50) AppEventTracker::PushEvent_WinLevel50();

@@ -181,14 +181,21 @@ void UserData::OnAfterDeserialize() {
 
 void UserData::OnBeforeSerialize() { selectEvent = AppTempData::level_event_summer; }
 
+void UserData::SaveIfCurrent() const {
+  // Written at once, not only on pause: a crash must not take a purchase or a skin away.
+  if (this == current.get()) Save();
+}
+
 void UserData::UpdateHint(int quantity) {
   itemHint += quantity;
   if (auto* screen = ProgressHooks::mainScreen) screen->UpdateHintStatus();
+  SaveIfCurrent();
 }
 
 void UserData::UpdateSkip(int quantity) {
   itemSkip += quantity;
   if (auto* screen = ProgressHooks::mainScreen) screen->UpdateSkipStatus();
+  SaveIfCurrent();
 }
 
 bool UserData::EraserIsUnlocked(const std::string& id) const {
@@ -199,6 +206,7 @@ void UserData::UnlockEraser(const std::string& id) {
   if (EraserIsUnlocked(id)) return;
   unlockedEraserIds.push_back(id);
   if (auto* events = ProgressHooks::eraserEvents) events->Unlocked(id);
+  SaveIfCurrent();
 }
 
 void UserData::SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) {
@@ -212,6 +220,7 @@ void UserData::SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) {
     game->UpdateEraser();
   }
   if (auto* events = ProgressHooks::eraserEvents) events->Chosen(eraser->id);
+  SaveIfCurrent();
 }
 
 std::string StaticConfig::App_Url() { return "market://details?id=" + Device().PackageId(); }

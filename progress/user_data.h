@@ -78,6 +78,8 @@ class UserData {
 
   void OnAfterDeserialize();
   void OnBeforeSerialize();
+  // Saves when this is the shared record: after item and skin changes.
+  void SaveIfCurrent() const;
 
   // The stored form (compact JSON, members in declaration order).
   std::string ToJsonText();

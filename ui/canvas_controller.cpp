@@ -281,11 +281,18 @@ void CanvasController::ApplyVibrationFace() {
   face->sprite = on ? vibrationActive : vibrationDeactive;
 }
 
+// A switch is on disk as soon as it is pressed, with the record beside it.
+void CanvasController::SaveSettings() {
+  UserData::Save();
+  Prefs().Flush();
+}
+
 void CanvasController::ButtonPressSFX() {
   sfxEnabled = !sfxEnabled;
   Prefs().SetInt(kSfxKey, sfxEnabled ? 1 : 0);
   ApplySoundFaces();
   if (AudioManager* audio = AudioManager::Instance()) audio->SetSoundEnabled(sfxEnabled);
+  SaveSettings();
 }
 
 void CanvasController::ButtonPressMusic() {
@@ -293,12 +300,14 @@ void CanvasController::ButtonPressMusic() {
   Prefs().SetInt(kBgmKey, bgmEnabled ? 1 : 0);
   ApplyMusicFaces();
   if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicEnabled(bgmEnabled);
+  SaveSettings();
 }
 
 void CanvasController::OnClickVibration() {
   if (!UserData::current) return;
   UserData::current->hasVibrate = !UserData::current->hasVibrate;
   ApplyVibrationFace();
+  SaveSettings();
 }
 
 // ---- settings group ------------------------------------------------------------------------

@@ -180,6 +180,7 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   bool IsStartLoadingRunning() const { return startRoutine_ != 0; }
 
  private:
+  static void SaveSettings();
   Routine LoadStartRoutine(std::function<void()> completeAction);
   Routine LevelTransitionRoutine(std::function<void()> preload, bool showRating);
   bool LevelLoadingFinished() const;

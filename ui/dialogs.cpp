@@ -195,6 +195,8 @@ void LanguageController::SelectLanguage(int selectionId) {
   const LanguageType chosen = current->language;
   Prefs().SetInt(LocalizeManager::kLanguageKey, static_cast<int>(chosen));
   if (LocalizeManager* lm = LocalizeManager::Existing()) lm->SetCurrentLanguage(chosen);
+  UserData::Save();
+  Prefs().Flush();
 }
 
 void LanguageController::Close() {

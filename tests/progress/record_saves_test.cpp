@@ -1,0 +1,89 @@
+// Nothing won is lost: every change a player would miss after a crash is flushed at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "erasing/eraser_property.h"
+#include "platform/core/engine.h"
+#include "platform/services/prefs.h"
+#include "progress/level_progress.h"
+#include "progress/user_data.h"
+
+namespace qv {
+namespace {
+
+// Counts flushes and keeps the stored record text of the last one.
+class FlushCountingPrefs : public MemoryPrefs {
+ public:
+  bool Flush() override {
+    ++flushes;
+    flushedRecord = GetString(UserData::kPrefsKey, "");
+    return true;
+  }
+  int flushes = 0;
+  std::string flushedRecord;
+};
+
+struct RecordSavesTest : ::testing::Test {
+  Engine engine;
+  FlushCountingPrefs* prefs = nullptr;
+
+  RecordSavesTest() {
+    auto p = std::make_unique<FlushCountingPrefs>();
+    prefs = p.get();
+    SetPrefs(std::move(p));
+    UserData::Unload();
+    UserData::Load();
+    prefs->flushes = 0;
+  }
+  ~RecordSavesTest() override {
+    UserData::Unload();
+    UseMemoryPrefs();
+  }
+};
+
+TEST_F(RecordSavesTest, ItemAndSkinChangesOfTheSharedRecordAreFlushedAtOnce) {
+  auto skin = std::make_shared<EraserProperty>();
+  skin->id = "eraser_3";
+  struct Row {
+    const char* what;
+    std::function<void(UserData&)> change;
+    const char* expect;  // in the flushed text
+  };
+  const Row rows[] = {
+      {"a hint bought", [](UserData& r) { r.UpdateHint(3); }, "\"itemHint\":3"},
+      {"a skip spent", [](UserData& r) { r.UpdateSkip(-1); }, "\"itemSkip\":-1"},
+      {"a skin unlocked", [](UserData& r) { r.UnlockEraser("eraser_7"); }, "\"eraser_7\""},
+      {"a skin chosen", [&](UserData& r) { r.SetCurrentEraser(skin); }, "\"eraserId\":\"eraser_3\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int before = prefs->flushes;
+    row.change(*UserData::current);
+    EXPECT_EQ(prefs->flushes, before + 1);
+    EXPECT_NE(prefs->flushedRecord.find(row.expect), std::string::npos) << prefs->flushedRecord;
+  }
+}
+
+TEST_F(RecordSavesTest, ARecordThatIsNotTheSharedOneWritesNothing) {
+  UserData other;
+  other.UpdateHint(5);
+  other.UnlockEraser("eraser_9");
+  EXPECT_EQ(prefs->flushes, 0);
+  EXPECT_EQ(prefs->GetString(UserData::kPrefsKey, "").find("eraser_9"), std::string::npos);
+}
+
+TEST_F(RecordSavesTest, HighestLevelWonIsItsOwnKeyAndNeverFalls) {
+  UserData::current->level = 8;
+  EXPECT_EQ(LevelProgress::HighestWon(), 7) << "an older record: every level below the current one";
+  LevelProgress::RaiseWon(8);
+  EXPECT_EQ(prefs->GetInt(LevelProgress::kKey, 0), 8);
+  UserData::current->level = 3;  // the level select went back
+  LevelProgress::RaiseWon(3);
+  EXPECT_EQ(LevelProgress::HighestWon(), 8);
+  prefs->SetInt(LevelProgress::kKey, -4);
+  EXPECT_EQ(LevelProgress::HighestWon(), 2) << "a stored value out of range falls back";
+}
+
+}  // namespace
+}  // namespace qv
