@@ -8,15 +8,18 @@
 #include <thread>
 
 #include "build_info.h"
+#include "foundation/date_text.h"
 #include "foundation/localize.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/random_seed.h"
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/sdl/desktop.h"
+#include "platform/services/net.h"
 #include "platform/services/prefs.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/window.h"
@@ -32,7 +35,9 @@ const char* kHelp =
     "  --frames N            headless: step N frames of 1/60 s, then quit (default 600)\n"
     "  --shot FILE           headless: write the last frame to FILE (PNG)\n"
     "  --shots DIR           automated play: write a screenshot per level into DIR\n"
-    "  --autoplay N          automated play of N levels from the player's current level\n"
+    "  --autoplay N          automated play of N levels from the player's current level; the same\n"
+    "                        options give the same frames and record (seeded draws, a calendar\n"
+    "                        from a fixed day, network answers at fixed frames)\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
     "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
@@ -50,6 +55,20 @@ bool ParseInt(const char* s, int& out) {
   return true;
 }
 
+// Automated play gives the same frames and record on every run: the random draws are seeded,
+// the calendar starts on a fixed day and runs with engine time, and network answers arrive a
+// fixed number of frames after their request.
+void MakeRunRepeatable() {
+  constexpr int kNetworkFrames = 30;
+  FixRandomSeeds(20261224u);
+  const auto start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{12};
+  SetLocalClock([start] {
+    const double t = Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0.0;
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(start + std::chrono::duration<double>(t));
+  });
+  SetHttp(std::make_unique<FrameLockedHttp>(ReleaseHttp(), kNetworkFrames));
+}
+
 void SetUpServices(const GameOptions& o) {
   if (!o.content.empty()) Assets::SetRoot(o.content);
   DesktopServiceOptions services;
@@ -57,6 +76,7 @@ void SetUpServices(const GameOptions& o) {
   services.network = o.network;
   InstallDesktopServices(services);
   if (!o.remoteConfig.empty()) SetRemoteConfig(std::make_unique<LocalRemoteConfig>(o.remoteConfig));
+  if (o.autoplay > 0) MakeRunRepeatable();
 }
 
 // The game scene, when the content has one.

@@ -17,6 +17,7 @@
 
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/random_seed.h"
 #include "platform/core/tween.h"
 #include "platform/render/render.h"
 #include "progress/progress_hooks.h"
@@ -201,7 +202,7 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
 
   std::uint64_t startRoutine_ = 0;
   std::uint64_t transitionRoutine_ = 0;
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{NextRandomSeed()};
   std::vector<int> listeners_;  // ids of the click listeners added on first activation
   // In fan order; each member pops out after the one before it and folds back before it.
   SettingsFan settingsFan_{{

@@ -91,6 +91,12 @@ void SetHttp(std::unique_ptr<HttpClient> client) {
   CurrentHttp() = client ? std::move(client) : std::make_unique<NullHttp>();
 }
 
+std::unique_ptr<HttpClient> ReleaseHttp() {
+  std::unique_ptr<HttpClient> out = std::move(CurrentHttp());
+  CurrentHttp() = std::make_unique<NullHttp>();
+  return out;
+}
+
 FakeHttp& UseFakeHttp() {
   auto c = std::make_unique<FakeHttp>();
   FakeHttp& ref = *c;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,8 +78,26 @@ class FakeHttp : public HttpClient {
   bool hold_ = false;
 };
 
+// Answers every request a fixed number of engine frames after it was made, whatever the
+// network's own timing, so automated play and replay see the same frames on every run. An
+// answer that is late when due holds that frame (in real time) up to the request's timeout.
+class FrameLockedHttp : public HttpClient {
+ public:
+  FrameLockedHttp(std::unique_ptr<HttpClient> inner, int delayFrames);
+  ~FrameLockedHttp() override;
+  void Get(const HttpRequest& request, HttpCallback done) override;
+
+ private:
+  struct State;
+  std::unique_ptr<HttpClient> inner_;
+  int delayFrames_;
+  std::shared_ptr<State> state_;
+};
+
 HttpClient& Http();
 void SetHttp(std::unique_ptr<HttpClient> client);
+// Takes the current client out (a NullHttp takes its place), e.g. to wrap it.
+std::unique_ptr<HttpClient> ReleaseHttp();
 // Installs a fresh FakeHttp and returns it (tests).
 FakeHttp& UseFakeHttp();
 
