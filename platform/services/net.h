@@ -85,6 +85,7 @@ class FrameLockedHttp : public HttpClient {
  public:
   FrameLockedHttp(std::unique_ptr<HttpClient> inner, int delayFrames);
   ~FrameLockedHttp() override;
+  using HttpClient::Get;
   void Get(const HttpRequest& request, HttpCallback done) override;
 
  private:
