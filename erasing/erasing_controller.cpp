@@ -195,6 +195,7 @@ void ErasingController::OnPointerUp(const PointerEventData& e) {
     if (det) det->GetResults(remainingValid, removedInvalid);
     if (remainingValid > 0 || removedInvalid >= 1) {
       AudioManager::PlaySFX(SFXId::Erase_Failed);
+      if (StrokeFailedEvent) StrokeFailedEvent();
       if (det) det->ResetPoints();
       for (auto& ref : rendererMasks)
         if (RendererMask* m = ref.get()) m->ResetMask();

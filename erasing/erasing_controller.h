@@ -40,6 +40,8 @@ class ErasingController : public Component, public IPointerDownHandler, public I
   std::function<void()> StageCompletedEvent;
   std::function<void()> PointerDownEvent;
   std::function<void()> PointerUpEvent;
+  // A lift that fails, raised before the layers and points are reset (they still show the stroke).
+  std::function<void()> StrokeFailedEvent;
   bool isCompleted = false;
   int pointerDownCount = 0;
   Mat4 viewProjectionMatrix{1};

@@ -55,11 +55,18 @@ void RendererMask::OnDestroy() {
   maskTextureState.reset();
 }
 
-void RendererMask::GiveMaskTo(Renderer* renderer) const {
+void RendererMask::GiveMaskTo(Renderer* renderer) {
+  if (!renderer || !maskTextureState) return;
+  maskRenderer_ = Ref<Renderer>(renderer);
+  ShowInstead(nullptr);
+}
+
+void RendererMask::ShowInstead(const TexturePtr& picture) {
+  Renderer* renderer = maskRenderer_.get();
   if (!renderer || !maskTextureState) return;
   MaterialPropertyBlock block;
   renderer->GetPropertyBlock(block);
-  block.SetTexture(shaderId_MaskTex, maskTextureState->texture);
+  block.SetTexture(shaderId_MaskTex, picture ? picture : TexturePtr(maskTextureState->texture));
   renderer->SetPropertyBlock(block);
 }
 

@@ -46,10 +46,18 @@ class RendererMask : public Component {
   void OnDestroy() override;
 
   RenderTexture* maskTexture() const { return maskTextureState ? maskTextureState->texture.get() : nullptr; }
+  // The renderer that draws the layer with its mask (none before Initialize).
+  Renderer* maskRenderer() const { return maskRenderer_.get(); }
+  // Lets the renderer show `picture` as the mask for a while (a fading picture of the last
+  // stroke); nullptr goes back to the mask itself. Erasing always goes into the mask.
+  void ShowInstead(const TexturePtr& picture);
 
  protected:
   // Sets "_MaskTex" in the renderer's property block, keeping its other values.
-  void GiveMaskTo(Renderer* renderer) const;
+  void GiveMaskTo(Renderer* renderer);
+
+ private:
+  Ref<Renderer> maskRenderer_;
 };
 
 class SpriteRendererMask : public RendererMask {

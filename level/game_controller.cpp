@@ -9,6 +9,7 @@
 #include "foundation/date_text.h"
 #include "foundation/localize.h"
 #include "level/hint_controller.h"
+#include "level/stroke_feedback.h"
 #include "level/tutorial_controller.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
@@ -30,6 +31,7 @@ void GameController::Reflect(FieldVisitor& v) {
   v("particleConfetti", particleConfetti);
   v("eraserPropertyPool", eraserPropertyPool);
   v("localizeManager", localizeManager);
+  v("strokeFeedback", strokeFeedback);
 }
 
 int GameController::FoldLevel(int level, int authoredCount) {
@@ -294,6 +296,8 @@ void GameController::OnStageCompleted() {
       t->StopAnimation();
     }
   }
+  StrokeFeedback* feedback = strokeFeedback.get();
+  if (feedback) feedback->ClearStageCover(*levelController, levelStageIndex);
   levelController->GetStage(levelStageIndex).OnCompleted();
   levelStageIndex += 1;
   if (levelStageIndex < levelController->StageCount()) {
@@ -301,6 +305,7 @@ void GameController::OnStageCompleted() {
     return;
   }
   won_ = true;
+  if (feedback) feedback->PopSubject(*levelController);
   if (ParticleSystem* confetti = particleConfetti.get()) confetti->Play();
   if (MainScreen* screen = mainScreen()) screen->OnLevelWin();
   winTime = static_cast<float>(Time::realtimeSinceStartup());

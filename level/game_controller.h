@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class StrokeFeedback;
+
 class ErasingController;
 class HintController;
 class TutorialController;
@@ -32,6 +34,7 @@ class GameController : public Component, public LevelFlow, public GameController
   Ref<ParticleSystem> particleConfetti;
   std::shared_ptr<EraserPropertyPool> eraserPropertyPool;
   Ref<LocalizeManager> localizeManager;
+  Ref<StrokeFeedback> strokeFeedback;  // optional: failure, protection and win feedback
 
   void Reflect(FieldVisitor& v) override;
 

@@ -32,12 +32,15 @@ class LevelController : public Component {
   std::string description = "No description ?";
   int designId = 0;
   std::vector<Stage> stages = std::vector<Stage>(1);
+  // Optional: the revealed subject, which pops with a small bounce when the level is won.
+  Ref<GameObject> popObject;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     v("description", description);
     v("designId", designId);
     v("stages", stages);
+    v("popObject", popObject);
   }
 
   // Beyond the last stage gives the first.

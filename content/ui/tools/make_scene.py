@@ -425,6 +425,14 @@ def confetti():
                oid='confetti', position=[-5.7, 9.9, 0])
 
 
+def stroke_feedback():
+    """Shake and flash of a touched protected object, the failed stroke's fade and missed
+    spots, crumbs, the safe-to-lift sparkle and the leftover cover fading at a win."""
+    return obj('StrokeFeedback', [{
+        'type': 'StrokeFeedback', 'erasingController': 'erasing', 'spotSprite': 'feedback/spot_ring.png',
+        'crumbSprite': 'feedback/crumb.png', 'sparkleSprite': 'feedback/sparkle.png'}], oid='feedback')
+
+
 def scene():
     objects = [
         obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]}],
@@ -453,8 +461,10 @@ def scene():
         obj('AdsManagerAdmob', [{'type': 'AdsManagerAdmob'}]),
         obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': None}]),
         confetti(),
-        # Low in a corner of the puzzle, clear of what the player has just uncovered.
-        obj('CompletionMarks', [], oid='marks', position=[3.5, -5.0, 0], scale=[0.8, 0.8, 1]),
+        stroke_feedback(),
+        # Beside the level label, in the band between the top buttons and the task line that no
+        # level art uses.
+        obj('CompletionMarks', [], oid='marks', position=[3.1, 7.74, 0], scale=[0.3, 0.3, 1]),
         canvas(),
         obj('GameController', [{
             'type': 'GameController',
@@ -466,6 +476,7 @@ def scene():
             'particleConfetti': 'confetti',
             'eraserPropertyPool': 'erasers/eraser_pool.json',
             'localizeManager': 'localize',
+            'strokeFeedback': 'feedback',
         }]),
     ]
     return {'objects': objects}
