@@ -23,8 +23,9 @@ class Layer:
 
 
 class Level:
-    def __init__(self, index, key, design_id, description):
+    def __init__(self, index, key, design_id, description, pop=None):
         self.index, self.key, self.design_id, self.description = index, key, design_id, description
+        self.pop = pop  # the revealed subject's layer, which bounces at the win (optional)
         self.layers, self.stages = [], []
 
     def layer(self, name, order, doc, **kw):
@@ -138,8 +139,13 @@ def build(levels, common_docs):
                 if s['tutorial']:
                     st['tutorialPath'] = [[r3(x), r3(y)] for x, y in s['tutorial']]
                 stages.append(st)
-            out.append({'index': lv.index, 'designId': lv.design_id, 'name': lv.key,
-                        'description': lv.description, 'layers': layers, 'stages': stages})
+            rec = {'index': lv.index, 'designId': lv.design_id, 'name': lv.key,
+                   'description': lv.description, 'layers': layers, 'stages': stages}
+            if lv.pop:
+                if lv.pop not in {l['name'] for l in layers}:
+                    raise ValueError(f'level {lv.index}: pop names no layer: {lv.pop}')
+                rec['pop'] = lv.pop
+            out.append(rec)
     return out
 
 

@@ -12,7 +12,7 @@ def sky_day(doc, hill=True):
 
 
 def level1():
-    L = Level(1, 'level_cloud_sun', 1001, 'Find the sun!')
+    L = Level(1, 'level_cloud_sun', 1001, 'Find the sun!', pop='sun')
     bg = Doc()
     bg.add(sky_day(bg))
     for x, y, r in ((-3.8, -6.0, .28), (-2.4, -7.2, .24), (3.0, -6.4, .3), (1.2, -7.8, .22), (4.3, -7.5, .25)):
@@ -71,7 +71,7 @@ def beach_bg(doc):
 
 
 def level2():
-    L = Level(2, 'level_sand_chest', 1002, 'Dig up the treasure!')
+    L = Level(2, 'level_sand_chest', 1002, 'Dig up the treasure!', pop='chest')
     bg = Doc()
     bg.add(beach_bg(bg))
     L.layer('background', 0, bg, full=True)

@@ -23,7 +23,7 @@ def hearts(doc, spots, col='#ff4f7b'):
 
 
 def level3():
-    L = Level(3, 'level_frost_cat', 1003, "Who's at the window?")
+    L = Level(3, 'level_frost_cat', 1003, "Who's at the window?", pop='cat')
     bg = Doc()
     bg.add(full_rect('#f7cfa4'))
     for i in range(12):
@@ -95,7 +95,7 @@ def backyard(doc):
 
 
 def level4():
-    L = Level(4, 'level_mud_dog', 1004, 'Wash the dog, not its collar!')
+    L = Level(4, 'level_mud_dog', 1004, 'Wash the dog, not its collar!', pop='dog')
     bg = Doc()
     bg.add(backyard(bg))
     L.layer('background', 0, bg, full=True)
@@ -168,7 +168,7 @@ def party_room(doc, wall='#ffd6e0', stripe='#ffc4d3'):
 
 
 def level5():
-    L = Level(5, 'level_gift_puppy', 1005, "What's inside the present?")
+    L = Level(5, 'level_gift_puppy', 1005, "What's inside the present?", pop='puppy')
     bg = Doc()
     bg.add(party_room(bg))
     L.layer('background', 0, bg, full=True)

@@ -30,7 +30,7 @@ def night_city(doc):
 
 
 def level6():
-    L = Level(6, 'level_mask_thief', 1006, 'Who is the thief?')
+    L = Level(6, 'level_mask_thief', 1006, 'Who is the thief?', pop='thief_body')
     bg = Doc()
     bg.add(night_city(bg))
     L.layer('background', 0, bg, full=True)
@@ -107,7 +107,7 @@ def underwater(doc):
 
 
 def level7():
-    L = Level(7, 'level_clam_pearl', 1007, 'Find the pearl!')
+    L = Level(7, 'level_clam_pearl', 1007, 'Find the pearl!', pop='pearl')
     bg = Doc()
     bg.add(underwater(bg))
     L.layer('background', 0, bg, full=True)
@@ -175,7 +175,7 @@ def winter(doc):
 
 
 def level8():
-    L = Level(8, 'level_snow_car', 1008, 'Dig out the car, keep the snowman!')
+    L = Level(8, 'level_snow_car', 1008, 'Dig out the car, keep the snowman!', pop='car')
     bg = Doc()
     bg.add(winter(bg))
     L.layer('background', 0, bg, full=True)
@@ -236,7 +236,7 @@ def forest(doc):
 
 
 def level9():
-    L = Level(9, 'level_bush_fox', 1009, 'Find the fox, spare the bird!')
+    L = Level(9, 'level_bush_fox', 1009, 'Find the fox, spare the bird!', pop='fox')
     bg = Doc()
     bg.add(forest(bg))
     L.layer('background', 0, bg, full=True)
@@ -297,7 +297,7 @@ def sunset_castle(doc):
 
 
 def level10():
-    L = Level(10, 'level_smoke_dragon', 1010, "What's making all that smoke?")
+    L = Level(10, 'level_smoke_dragon', 1010, "What's making all that smoke?", pop='dragon')
     bg = Doc()
     bg.add(sunset_castle(bg))
     L.layer('background', 0, bg, full=True)

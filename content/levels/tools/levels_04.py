@@ -7,7 +7,7 @@ from levels_02 import hearts, ring, rect_d
 
 
 def level11():
-    L = Level(11, 'level_theatre_rabbit', 1011, "Who's the star of the show?")
+    L = Level(11, 'level_theatre_rabbit', 1011, "Who's the star of the show?", pop='rabbit')
     bg = Doc()
     bg.add(full_rect('#3b1f4a'))
     bg.add(fill(rect(0, 0.6, 8.4, 7.6), bg.vgrad('#5a3a7a', '#2d1a3d'), outline=False))
@@ -94,7 +94,7 @@ def classroom(doc):
 
 
 def level12():
-    L = Level(12, 'level_chalk_star', 1012, 'Wipe the board, keep the star!')
+    L = Level(12, 'level_chalk_star', 1012, 'Wipe the board, keep the star!', pop='chalk_drawing')
     bg = Doc()
     bg.add(classroom(bg))
     L.layer('background', 0, bg, full=True)
@@ -171,7 +171,7 @@ def kitchen(doc):
 
 
 def level13():
-    L = Level(13, 'level_jelly_coin', 1013, 'Get the coin out of the jelly!')
+    L = Level(13, 'level_jelly_coin', 1013, 'Get the coin out of the jelly!', pop='coin')
     bg = Doc()
     bg.add(kitchen(bg))
     L.layer('background', 0, bg, full=True)
@@ -245,7 +245,7 @@ def haunted(doc):
 
 
 def level14():
-    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?')
+    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?', pop='kitten')
     bg = Doc()
     bg.add(haunted(bg))
     L.layer('background', 0, bg, full=True)
@@ -319,7 +319,7 @@ def museum(doc):
 
 
 def level15():
-    L = Level(15, 'level_dusty_painting', 1015, 'Clean the old painting!')
+    L = Level(15, 'level_dusty_painting', 1015, 'Clean the old painting!', pop='portrait')
     bg = Doc()
     bg.add(museum(bg))
     L.layer('background', 0, bg, full=True)

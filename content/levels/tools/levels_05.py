@@ -14,7 +14,7 @@ def balloon(doc, x, y, r, col):
 
 
 def level16():
-    L = Level(16, 'level_window_party', 1016, "What's behind the window?")
+    L = Level(16, 'level_window_party', 1016, "What's behind the window?", pop='party')
     bg = Doc()
     bg.add(full_rect('#e07a5a'))
     for j in range(26):
@@ -103,7 +103,7 @@ def leaf(x, y, s, rot, col):
 
 
 def level17():
-    L = Level(17, 'level_leaves_hedgehog', 1017, 'Rake around the mushrooms!')
+    L = Level(17, 'level_leaves_hedgehog', 1017, 'Rake around the mushrooms!', pop='hedgehog')
     bg = Doc()
     bg.add(autumn(bg))
     L.layer('background', 0, bg, full=True)
@@ -163,7 +163,7 @@ def bathroom(doc):
 
 
 def level18():
-    L = Level(18, 'level_bath_hippo', 1018, "Who's taking a bath?")
+    L = Level(18, 'level_bath_hippo', 1018, "Who's taking a bath?", pop='hippo')
     bg = Doc()
     bg.add(bathroom(bg))
     bg.add(shade(bg, rect(3.7, 2.6, 0.25, 1.4, 0.1), '#c9ccd9', d=0.03), shade(bg, circle(3.7, 3.4, 0.35), '#c9ccd9', d=0.04))
@@ -207,7 +207,7 @@ def level18():
 
 
 def level19():
-    L = Level(19, 'level_cake_ring', 1019, 'Find the ring, mind the candles!')
+    L = Level(19, 'level_cake_ring', 1019, 'Find the ring, mind the candles!', pop='cake')
     bg = Doc()
     bg.add(kitchen(bg))
     L.layer('background', 0, bg, full=True)
@@ -252,7 +252,7 @@ def level19():
 
 
 def level20():
-    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?")
+    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflection')
     bg = Doc()
     bg.add(bathroom(bg))
     L.layer('background', 0, bg, full=True)

@@ -8,7 +8,7 @@ from levels_03 import night_city
 
 
 def level21():
-    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!')
+    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!', pop='driver')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(shade(bg, rect(0, 2.0, 10.8, 7.0), '#4f7fe0', d=0.0))
@@ -84,7 +84,7 @@ def level21():
 
 
 def level22():
-    L = Level(22, 'level_nest_dragon', 1022, "What's in the nest?")
+    L = Level(22, 'level_nest_dragon', 1022, "What's in the nest?", pop='baby_dragon')
     bg = Doc()
     bg.add(sky(bg, '#9fe0ff', '#eafaff'))
     bg.add(union(bg, cloud_shapes(-3.2, 5.4, 2.6, 1.2, seed=1, n=3), '#ffffff', rim='#d4e7f7'))
@@ -167,7 +167,7 @@ def tomb(doc):
 
 
 def level23():
-    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!')
+    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!', pop='cat')
     bg = Doc()
     bg.add(tomb(bg))
     L.layer('background', 0, bg, full=True)
@@ -208,7 +208,7 @@ def level23():
 
 
 def level24():
-    L = Level(24, 'level_fog_lighthouse', 1024, 'Help the boat find the way home!')
+    L = Level(24, 'level_fog_lighthouse', 1024, 'Help the boat find the way home!', pop='boat')
     bg = Doc()
     bg.add(sky(bg, '#1f2a60', '#5a6fb8'))
     for x, y in ((-4.0, 6.2), (-1.5, 5.5), (2.0, 6.6), (4.3, 5.0)):
@@ -257,7 +257,7 @@ def level24():
 
 
 def level25():
-    L = Level(25, 'level_graffiti_mural', 1025, 'Clean the wall, save the heart!')
+    L = Level(25, 'level_graffiti_mural', 1025, 'Clean the wall, save the heart!', pop='rainbow')
     bg = Doc()
     bg.add(sky(bg, '#8fd0ff', '#e8f7ff'))
     bg.add(shade(bg, rect(0, 0.3, 10.8, 8.6), '#e4d8c4', d=0.0))

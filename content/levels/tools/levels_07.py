@@ -19,7 +19,7 @@ def web(doc, cx, cy, r, seed):
 
 
 def level26():
-    L = Level(26, 'level_attic_spider', 1026, 'Clear the webs, spare the spider!')
+    L = Level(26, 'level_attic_spider', 1026, 'Clear the webs, spare the spider!', pop='attic_friends')
     bg = Doc()
     bg.add(full_rect('#a57a55'))
     for i in range(12):
@@ -74,7 +74,7 @@ def level26():
 
 
 def level27():
-    L = Level(27, 'level_fossil_pipe', 1027, 'Dig up the bones, miss the pipe!')
+    L = Level(27, 'level_fossil_pipe', 1027, 'Dig up the bones, miss the pipe!', pop='fossil')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(fill(rect(0, -3.5, 10.8, 12.0), '#7a4a2a', sw=SW))
@@ -144,7 +144,7 @@ def space(doc):
 
 
 def level28():
-    L = Level(28, 'level_space_visor', 1028, "Who's inside the space suit?")
+    L = Level(28, 'level_space_visor', 1028, "Who's inside the space suit?", pop='astro_cat')
     bg = Doc()
     bg.add(space(bg))
     L.layer('background', 0, bg, full=True)
@@ -198,7 +198,7 @@ def ice_cube(doc, cx, cy, s):
 
 
 def level29():
-    L = Level(29, 'level_ice_fish', 1029, 'Free the fish, not the shark!')
+    L = Level(29, 'level_ice_fish', 1029, 'Free the fish, not the shark!', pop='fish')
     bg = Doc()
     bg.add(sky(bg, '#a9e4ff', '#eafaff'))
     bg.add(shade(bg, poly([(-5.6, 3.8), (-3.6, 5.6), (-2.2, 4.2), (-1.0, 5.0), (0.5, 3.8)]), '#ffffff', d=0.12, rim='#cfe4f5'))
@@ -254,7 +254,7 @@ def level29():
 
 
 def level30():
-    L = Level(30, 'level_safe_diamond', 1030, 'Find the hidden diamond!')
+    L = Level(30, 'level_safe_diamond', 1030, 'Find the hidden diamond!', pop='diamond')
     bg = Doc()
     bg.add(museum(bg))
     L.layer('background', 0, bg, full=True)

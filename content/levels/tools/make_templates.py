@@ -359,9 +359,14 @@ def make_template(level):
             sol['tutorialPath'] = [[r4(p[0]), r4(p[1])] for p in st['tutorialPath']]
         solutions.append(sol)
 
+    controller = {'type': 'LevelController', 'description': level['description'],
+                  'designId': int(level['designId']), 'stages': stage_recs}
+    if level.get('pop'):
+        if level['pop'] not in ids:
+            raise DesignError(f"level {n}: pop names no layer: {level['pop']}")
+        controller['popObject'] = ids[level['pop']]
     root = {'name': f"level_{n:02d}", 'id': 'root',
-            'components': [{'type': 'LevelController', 'description': level['description'],
-                            'designId': int(level['designId']), 'stages': stage_recs},
+            'components': [controller,
                            {'type': 'LevelSolution', 'stages': solutions}],
             'children': children}
     return root, rigs
