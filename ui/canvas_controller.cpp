@@ -68,6 +68,9 @@ void CanvasController::Reflect(FieldVisitor& v) {
   v("levelMark", levelMark);
   v("stageMark", stageMark);
   v("markAnchor", markAnchor);
+  v("replayTag", replayTag);
+  v("noteAllPuzzles", noteAllPuzzles);
+  v("noteSeconds", noteSeconds);
 }
 
 namespace {

@@ -113,6 +113,12 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   std::shared_ptr<Prefab> levelMark;
   std::shared_ptr<Prefab> stageMark;
   Ref<GameObject> markAnchor;
+  // Past the last authored level: the small 'Replay' tag beside the level label, and the note,
+  // shown once, that every puzzle has been seen.
+  Ref<GameObject> replayTag;
+  Ref<GameObject> noteAllPuzzles;
+  float noteSeconds = 3.5f;
+  static constexpr const char* kAllPuzzlesSeenKey = "seen_every_puzzle";
 
   void Reflect(FieldVisitor& v) override;
 
@@ -182,6 +188,8 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
 
  private:
   static void SaveSettings();
+  // The tag and the one-time note for a level number past the authored ones.
+  void ShowFolding(int level);
   Routine LoadStartRoutine(std::function<void()> completeAction);
   Routine LevelTransitionRoutine(std::function<void()> preload, bool showRating);
   bool LevelLoadingFinished() const;

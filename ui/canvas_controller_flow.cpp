@@ -182,6 +182,7 @@ void CanvasController::OnLevelStart(int level, int id, const std::string& descri
     if (TextLocalize* loc = label->GetComponent<TextLocalize>()) loc->SetPostFix(" " + std::to_string(level));
     else label->text = std::to_string(level);
   }
+  ShowFolding(level);
 
   if (Image* hint = buttonHint.get()) {
     Tweens().Kill(static_cast<Graphic*>(hint));

@@ -5,6 +5,7 @@
 #include "foundation/audio_manager.h"
 #include "monetisation/tracker_controller.h"
 #include "platform/core/log.h"
+#include "progress/level_progress.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
 
@@ -56,10 +57,15 @@ void LevelViewController::Show() {
   const auto& rec = UserData::current;
   const int maxLevel = rec ? rec->maxLevel : 1;
   const int current = rec ? rec->level : 1;
+  // Ticks up to the highest main-track level won; above it dimmed, still open as the record allows.
+  const int won = LevelProgress::HighestWon();
   for (const Ref<LevelViewButton>& b : levelViewButtons)
     if (LevelViewButton* button = b.get()) {
       button->levelViewController = self;
-      button->SetColor(button->level == current ? selectColor : button->level <= maxLevel ? unlockColor : lockColor);
+      const int n = button->level;
+      const Color face = n == current ? selectColor : n > maxLevel ? lockColor : n > won ? aheadColor : unlockColor;
+      button->ShowProgress(n <= won, n == current, face);
+      button->transform().localScale = Vec3(n == current ? currentScale : 1.0f, n == current ? currentScale : 1.0f, 1);
     }
   OpenDialog(kFadeTime);
   ScrollToLevel(current);
@@ -119,6 +125,12 @@ void LevelViewButton::SetImage(SpritePtr sprite) {
 
 void LevelViewButton::SetColor(Color color) {
   if (Image* i = btnImage.get()) i->color = color;
+}
+
+void LevelViewButton::ShowProgress(bool won, bool current, Color face) {
+  SetColor(face);
+  if (Text* t = text.get()) t->color.a = face.a;
+  if (Image* i = tick.get()) i->gameObject()->SetActive(won && !current);
 }
 
 }  // namespace qv

@@ -21,6 +21,7 @@ class LevelViewButton : public Component {
   Ref<Image> btnImage;
   Ref<Image> image;
   Ref<RectTransform> rectTransform;
+  Ref<Image> tick;  // shown on a level that has been won
   int level = 1;
   Ref<LevelViewController> levelViewController;
 
@@ -30,12 +31,15 @@ class LevelViewButton : public Component {
     v("btnImage", btnImage);
     v("image", image);
     v("rectTransform", rectTransform);
+    v("tick", tick);
     v("level", level);
   }
   void ButtonPressed();
   void SetLevel(int value);
   void SetImage(SpritePtr sprite);
   void SetColor(Color color);
+  // How the grid shows this level: won (a tick), the current one (larger), or not reached yet.
+  void ShowProgress(bool won, bool current, Color face);
 };
 
 // Opens and closes as the dialogs do (without their dimming, having no background image).
@@ -62,6 +66,8 @@ class LevelViewController : public Dialog {
   Color unlockColor{1, 1, 1, 1};
   Color selectColor{1, 0.7490196f, 0.9137255f, 1};
   Color lockColor{0.72f, 0.7f, 0.78f, 1};
+  Color aheadColor{1, 1, 1, 0.55f};  // not reached yet but open: dimmed
+  float currentScale = 1.12f;
 
   static constexpr float kFadeTime = 0.2f;
 
@@ -79,6 +85,8 @@ class LevelViewController : public Dialog {
     v("unlockColor", unlockColor);
     v("selectColor", selectColor);
     v("lockColor", lockColor);
+    v("aheadColor", aheadColor);
+    v("currentScale", currentScale);
   }
 
   void Awake() override;

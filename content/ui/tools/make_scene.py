@@ -207,6 +207,28 @@ def level_count():
         return len(json.load(f)['subIndices'])
 
 
+def level_tick(n):
+    """The tick on a won level's box, in its top-right corner (shown by the screen)."""
+    return obj('Tick', [rt(TOP_RIGHT, [-30, -34], [84, 70]),
+                        {'type': 'Image', 'id': 'levelTick%d' % n, 'sprite': 'levels/art/common/tick.png',
+                         'raycastTarget': False}], active=False)
+
+
+def folding_marks():
+    """Past the last authored level: the 'Replay' tag left of the level label and the note,
+    shown once, that every puzzle has been seen."""
+    return [
+        obj('ReplayTag', [rt(TOP, [-300, -188], [230, 50]), sliced('task_panel.png', [45, 45, 45, 45], raycast=False)],
+            [obj('Text', [stretch(), label('Replay', 28, INK), localized('replay_tag')])],
+            oid='replayTag', active=False),
+        obj('AllPuzzlesSeen', [rt(TOP, [0, -380], [940, 120]),
+                               sliced('task_panel.png', [45, 45, 45, 45], raycast=False)],
+            [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('You have seen every puzzle', 44, INK),
+                          localized('all_puzzles_seen')])],
+            oid='noteAllPuzzles', active=False),
+    ]
+
+
 def level_select():
     """The grid of the main track's levels, laid out as the screen computes it (4 a row)."""
     box_w, box_h, pad_h, pad_v, per_row, width = 192, 208, 36, 60, 4, 1080
@@ -222,9 +244,9 @@ def level_select():
             {'type': 'Image', 'id': 'levelFace%d' % n, 'sprite': COMMON + 'rounded.png', 'imageType': 1,
              'border': [40, 40, 40, 40]},
             {'type': 'LevelViewButton', 'id': 'levelButton%d' % n, 'text': 'levelText%d' % n,
-             'btnImage': 'levelFace%d' % n, 'level': n},
+             'btnImage': 'levelFace%d' % n, 'tick': 'levelTick%d' % n, 'level': n},
             dialog_button('levelButton%d' % n, 'ButtonPressed')],
-            [obj('Number', [stretch(), label(str(n), 64, INK, cid='levelText%d' % n)])]))
+            [obj('Number', [stretch(), label(str(n), 64, INK, cid='levelText%d' % n)]), level_tick(n)]))
     return obj('LevelSelect', [stretch(), image(None, color=CARD), {'type': 'CanvasGroup', 'id': 'levelSelectGroup'},
                                {'type': 'LevelViewController', 'id': 'levelView',
                                 'levelMetaData': 'levels/LevelIndexData.json',
@@ -392,6 +414,8 @@ def canvas():
         'levelMark': 'tutorial/level_tick.json',
         'stageMark': 'tutorial/stage_tick.json',
         'markAnchor': 'marks',
+        'replayTag': 'replayTag',
+        'noteAllPuzzles': 'noteAllPuzzles',
     }
     return obj('Canvas', [
         {'type': 'RectTransform', 'id': 'canvasRect'},
@@ -399,7 +423,7 @@ def canvas():
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
-    ], [top_bar] + bottom + [level_select()] + dialogs() + overlays, oid='canvasObject')
+    ], [top_bar] + folding_marks() + bottom + [level_select()] + dialogs() + overlays, oid='canvasObject')
 
 
 def confetti():
