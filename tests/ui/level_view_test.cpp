@@ -7,6 +7,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "progress/level_progress.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
 #include "ui/level_view.h"
@@ -150,6 +151,50 @@ TEST_F(LevelViewTest, TheClickIsHeardWhenTheScreenClosesNotAtThePress) {
   EXPECT_FALSE(clicking()) << "the press itself is silent";
   Steps(0.12);  // the cover is up (0.1 s) and the screen has closed
   EXPECT_TRUE(clicking());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(LevelViewTest, TicksUpToTheHighestLevelWonDimsTheLevelsAheadAndShowsTheCurrentLarger) {
+  UserData::current->level = 5;  // an older record: 1..4 won
+  UserData::current->maxLevel = 312;
+  Prefs().SetInt(LevelProgress::kKey, 7);  // won up to 7, then went back to 5 in the select
+  Open();
+  struct Row {
+    int level;
+    bool tick, dimmed, larger;
+  };
+  for (const Row& r : {Row{1, true, false, false}, Row{5, false, false, true}, Row{7, true, false, false},
+                       Row{8, false, true, false}, Row{30, false, true, false}}) {
+    SCOPED_TRACE(r.level);
+    LevelViewButton* b = Button(r.level);
+    ASSERT_TRUE(b && b->tick);
+    EXPECT_EQ(b->tick->gameObject()->activeSelf(), r.tick);
+    EXPECT_EQ(b->btnImage->color.a < 0.9f, r.dimmed);
+    EXPECT_EQ(b->transform().localScale.x > 1.01f, r.larger);
+  }
+  Button(8)->ButtonPressed();
+  EXPECT_EQ(UserData::current->level, 8) << "dimmed, but open as the record allows";
+}
+
+TEST_F(LevelViewTest, PastTheLastAuthoredLevelTheLabelKeepsCountingWithAReplayTagAndANoteOnce) {
+  ASSERT_TRUE(cc->replayTag && cc->noteAllPuzzles);
+  cc->OnLevelStart(30, 1030, "");
+  EXPECT_FALSE(cc->replayTag->activeSelf());
+  EXPECT_FALSE(cc->noteAllPuzzles->activeSelf());
+  cc->OnLevelStart(31, 1021, "");
+  EXPECT_TRUE(cc->replayTag->activeSelf());
+  EXPECT_NE(cc->textLevel->text.find("31"), std::string::npos) << cc->textLevel->text;
+  EXPECT_TRUE(cc->noteAllPuzzles->activeSelf());
+  Steps(cc->noteSeconds + 0.1);
+  EXPECT_FALSE(cc->noteAllPuzzles->activeSelf());
+  cc->OnLevelStart(32, 1022, "");
+  EXPECT_TRUE(cc->replayTag->activeSelf());
+  EXPECT_FALSE(cc->noteAllPuzzles->activeSelf()) << "the note is shown once";
 }
 
 }  // namespace
