@@ -38,6 +38,9 @@ const char* kHelp =
     "  --autoplay N          automated play of N levels from the player's current level; the same\n"
     "                        options give the same frames and record (seeded draws, a calendar\n"
     "                        from a fixed day, network answers at fixed frames)\n"
+    "  --record FILE         write every input event with its frame time to FILE at the end\n"
+    "  --replay FILE         play a recording back with its frame times (headless or in the\n"
+    "                        window); it ends with the same record and the same last frame\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
     "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
@@ -76,7 +79,7 @@ void SetUpServices(const GameOptions& o) {
   services.network = o.network;
   InstallDesktopServices(services);
   if (!o.remoteConfig.empty()) SetRemoteConfig(std::make_unique<LocalRemoteConfig>(o.remoteConfig));
-  if (o.autoplay > 0) MakeRunRepeatable();
+  if (o.autoplay > 0 || !o.record.empty() || !o.replay.empty()) MakeRunRepeatable();
 }
 
 // The game scene, when the content has one.
@@ -95,9 +98,12 @@ void Quit(Engine& engine) {
 
 bool Stop(const WindowLoopHooks& hooks) { return hooks.stopRequested && hooks.stopRequested(); }
 
-int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hooks) {
+int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hooks, InputReplayer* replay) {
   int status = 0;
-  if (o.autoplay > 0) {
+  if (replay) {
+    while (!Stop(hooks) && replay->Step(engine)) {
+    }
+  } else if (o.autoplay > 0) {
     AutoplaySettings play;
     play.levels = o.autoplay;
     play.shotsDir = o.shots;
@@ -118,7 +124,26 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
   return status;
 }
 
-int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks) {
+// --record and --replay: the recorder writes its file when the run ends, however it ends.
+struct Session {
+  std::unique_ptr<InputRecorder> recorder;
+  std::unique_ptr<InputReplayer> replayer;
+  std::string recordPath;
+  bool ok = true;
+  Session(InputSystem& input, const GameOptions& o) : recordPath(o.record) {
+    if (!o.record.empty()) recorder = std::make_unique<InputRecorder>(input);
+    if (!o.replay.empty()) {
+      std::vector<InputFrame> frames;
+      ok = InputReplayer::Load(o.replay, frames);
+      if (ok) replayer = std::make_unique<InputReplayer>(input, std::move(frames));
+    }
+  }
+  ~Session() {
+    if (recorder && recorder->Save(recordPath)) log::Info("Wrote the session recording {}", recordPath);
+  }
+};
+
+int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks, InputReplayer* replay) {
   using Clock = std::chrono::steady_clock;
   auto& frame = FrameRenderer::Get();
   WindowEvents events;
@@ -143,7 +168,11 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       continue;
     }
-    engine.Step(hooks.fixedFrameTime > 0 ? hooks.fixedFrameTime : std::min(dt, 0.1));
+    if (replay) {
+      if (!replay->Step(engine)) break;  // the recording's own frame time
+    } else {
+      engine.Step(hooks.fixedFrameTime > 0 ? hooks.fixedFrameTime : std::min(dt, 0.1));
+    }
     if (frame.frame()) window.Present(frame.frame()->data(), frame.width(), frame.height());
     if (hooks.fixedFrameTime > 0) continue;
     const double budget = 1.0 / std::max(1, engine.targetFrameRate);
@@ -194,6 +223,10 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
         std::fprintf(stderr, "quorvel: --size needs WxH, at least 90x160\n");
         return 2;
       }
+    } else if (a == "--record" || a == "--replay") {
+      const char* v = value("a file");
+      if (!v) return 2;
+      (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
                a == "--remote-config") {
       const char* v = value("a value");
@@ -223,6 +256,8 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   FrameRenderer::Get().SetSize(o.width, o.height);
   FrameRenderer::Get().Install();
   InputSystem input(engine);
+  Session session(input, o);
+  if (!session.ok) return 2;
   try {
     LoadGame(engine);
   } catch (const ContentError& e) {
@@ -235,11 +270,11 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   if (wantWindow) {
     if (auto window = CreateSdlWindow(o.width, o.height)) {
       if (auto device = OpenSdlAudioDevice()) Audio().UseDevice(std::move(device));
-      return RunWindow(engine, *window, hooks);
+      return RunWindow(engine, *window, hooks, session.replayer.get());
     }
     log::Warning("No window could be opened; running headless");
   }
-  return RunHeadless(engine, o, hooks);
+  return RunHeadless(engine, o, hooks, session.replayer.get());
 }
 
 }  // namespace qv

@@ -23,6 +23,8 @@ struct GameOptions {
   std::string remoteConfig;
   int width = 540, height = 960;
   int autoplay = 0;
+  std::string record;  // write every input event with its frame time here when the run ends
+  std::string replay;  // play such a recording back with its frame times
   NetworkOverride network = NetworkOverride::None;
 };
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +14,11 @@
 
 #include "app/game_app.h"
 #include "level/game_controller.h"
+#include "monetisation/remote_config_control.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread.h"
+#include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/services/window.h"
 #include "platform/ui/ui.h"
@@ -272,6 +276,77 @@ TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
   const Json record = Json::parse(prefs["user_data"].get<std::string>());
   EXPECT_EQ(record.value("level", 0), 6) << "five levels won from level 1";
   std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+struct ProcessState {
+  static void Reset() {
+    UserData::Unload();
+    AppTempData::level_event_summer = false;
+    RemoteConfigControl::ResetStatics();
+    ClearMainThreadQueue();
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A window session recorded with --record and played back headless with --replay ends on the
+// same frame and with the same record.
+TEST(WindowEndToEnd, ARecordedWindowSessionReplaysHeadlessToTheSameFrameAndRecord) {
+  const auto root = std::filesystem::temp_directory_path() / ("quorvel_replay_e2e_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  const std::string recording = (root / "session.jsonl").string();
+  std::filesystem::create_directories(root);
+  ProcessState::Reset();
+
+  GameOptions live;
+  live.window = true;
+  live.data = (root / "live").string();
+  live.record = recording;
+  Player player(2, root / "live");
+  WindowLoopHooks hooks;
+  hooks.fixedFrameTime = kFrame;
+  hooks.beforeFrame = [&](Engine& e, Window& w) { player.Frame(e, w); };
+  ASSERT_EQ(RunGame(live, hooks), 0);
+  ASSERT_EQ(player.error, "");
+  ASSERT_EQ(player.won, 2);
+  ASSERT_TRUE(FrameRenderer::Get().frame());
+  const RenderTexture& liveFrame = *FrameRenderer::Get().frame();
+  ASSERT_TRUE(std::filesystem::exists(recording));
+
+  // The replay runs as a player's bug report would be run: the executable, headless.
+  const std::string shot = (root / "replay_last.png").string();
+  const std::string command = std::string(QV_GAME_EXECUTABLE) + " --headless --data '" + (root / "replay").string() +
+                              "' --replay '" + recording + "' --shot '" + shot + "' > '" + (root / "replay.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(root / "replay.log");
+  const TexturePtr replayed = LoadPng(shot);
+  ASSERT_TRUE(replayed) << shot;
+  const Texture& replayFrame = *replayed;
+  ASSERT_EQ(replayFrame.width(), liveFrame.width());
+  ASSERT_EQ(replayFrame.height(), liveFrame.height());
+  int differing = 0;
+  for (int y = 0; y < liveFrame.height(); ++y)
+    for (int x = 0; x < liveFrame.width(); ++x) {
+      const Color a = liveFrame.GetPixel(x, y), b = replayFrame.GetPixel(x, y);
+      differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 1e-3f;
+    }
+  EXPECT_EQ(differing, 0) << "pixels of the replay's last frame that differ from the session's";
+
+  const Json a = Json::parse(ReadAll(root / "live" / "prefs.json"));
+  const Json b = Json::parse(ReadAll(root / "replay" / "prefs.json"));
+  EXPECT_EQ(a.value("user_data", ""), b.value("user_data", ""));
+  EXPECT_EQ(Json::parse(b.value("user_data", "{}")).value("level", 0), 3);
+  EXPECT_EQ(a.value("highest_level_won", 0), b.value("highest_level_won", 0));
+  ProcessState::Reset();
+  if (!HasFailure()) std::filesystem::remove_all(root);
 }
 
 }  // namespace
