@@ -131,17 +131,23 @@ void StrokeFeedback::WatchStroke(float) {
       sparkle_.sr = Ref<SpriteRenderer>(sr);
     }
   }
-  // Crumbs: so many per unit of travel over cover that still shows.
+  // Crumbs: so many per unit of travel, off the stamp's leading edge, where the cover still
+  // shows just ahead of it (behind it the cover is already gone).
   const Vec2 now = c.eraserPositionCurrent;
-  crumbDebt_ += glm::length(now - lastEraser_) * crumbsPerUnit;
+  const Vec2 moved = now - lastEraser_;
+  crumbDebt_ += glm::length(moved) * crumbsPerUnit;
   lastEraser_ = now;
+  if (glm::length(moved) < 1e-5f) return;
+  const Vec2 ahead = glm::normalize(moved);
   std::uniform_real_distribution<float> u(-1, 1);
   const float reach = c.brushController ? c.brushController->haflSize.x * 0.8f : 0.3f;
   for (; crumbDebt_ >= 1; crumbDebt_ -= 1) {
-    const Vec2 at = now + Vec2(u(rng_), u(rng_)) * reach;
+    const Vec2 side(-ahead.y, ahead.x);
+    const Vec2 edge = now + ahead * reach + side * (u(rng_) * reach * 0.8f);
     Color colour;
-    if (!CoverColourAt(at, colour)) continue;
-    Emit(crumbs_, crumbSprite, at, Vec2(u(rng_) * 1.6f, 1.0f + u(rng_) * 0.8f), kCrumbLife, 0.8f + 0.4f * u(rng_), colour);
+    if (!CoverColourAt(edge + ahead * (reach * 0.35f), colour)) continue;
+    const Vec2 fling = ahead * (0.6f + 0.4f * u(rng_)) + side * u(rng_) + Vec2(0, 1.2f);
+    Emit(crumbs_, crumbSprite, edge, fling * 1.4f, kCrumbLife, 0.8f + 0.4f * u(rng_), colour);
   }
 }
 

@@ -128,6 +128,7 @@ TEST_F(StrokeFeedbackTest, AProtectedObjectShakesAndFlashesWhileTheFingerIsDown)
   in.Move(Screen({0.3f, 2}));
   for (int i = 0; i < 3; ++i) rig->Step();
   EXPECT_EQ(feedback->reactingObjects(), 1) << "reacts before the lift";
+  EXPECT_GT(feedback->liveCrumbs(), 0) << "crumbs come off the cover being rubbed";
   EXPECT_GT(sr->color.r - sr->color.g, 0.2f) << "a red flash";
   EXPECT_TRUE(Mask("keep").transformChangedOvertime) << "erasing follows the shaking layer";
   Seconds(0.32);
@@ -137,6 +138,19 @@ TEST_F(StrokeFeedbackTest, AProtectedObjectShakesAndFlashesWhileTheFingerIsDown)
   EXPECT_FALSE(Mask("keep").transformChangedOvertime);
   Lift({0.3f, 2});
   EXPECT_FALSE(rig->controller().IsCompleted());
+}
+
+TEST_F(StrokeFeedbackTest, ASparkleShowsOnceLiftingWouldSolveTheStage) {
+  InputInjector in(rig->input());
+  in.Down(Screen({-0.9f, 0}));
+  rig->Step();
+  EXPECT_FALSE(feedback->sparkling());
+  in.Move(Screen({0.9f, 0}));
+  for (int i = 0; i < 30 && !feedback->sparkling(); ++i) rig->Step();
+  EXPECT_TRUE(feedback->sparkling()) << "every valid point uncovered, nothing protected touched";
+  EXPECT_FALSE(rig->controller().IsCompleted()) << "the rules still wait for the lift";
+  Lift({0.9f, 0});
+  EXPECT_TRUE(rig->controller().IsCompleted());
 }
 
 TEST_F(StrokeFeedbackTest, AWonStageFadesItsLeftoverCoverAndKeepsProtectedLayers) {
