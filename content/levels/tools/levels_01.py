@@ -57,7 +57,7 @@ def level1():
 
 def beach_bg(doc):
     out = sky(doc, '#52c2ff', '#c9efff')
-    out += fill(circle(3.6, 6.0, 0.9), '#ffe45c', sw=SW)
+    out += fill(circle(3.6, 5.4, 0.9), '#ffe45c', sw=SW)  # clear of the task line above 6.6
     out += shade(doc, rect(0, 1.6, 11, 3.6), '#2fa8e0', d=0.0, outline=False)
     for y in (2.6, 1.6, 0.6):
         for x in (-4.2, -1.4, 1.4, 4.2):
