@@ -8,7 +8,7 @@
 namespace qv {
 
 void CanvasController::ShowFolding(int level) {
-  auto* view = dynamic_cast<LevelViewController*>(levelViewController.get());
+  LevelViewController* view = levelViewController.get();
   const int authored = view && view->levelMetaData ? LevelViewController::LevelCountOf(*view->levelMetaData) : 0;
   const bool folded = authored > 0 && level > authored;
   if (GameObject* tag = replayTag.get()) tag->SetActive(folded);
