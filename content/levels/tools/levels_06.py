@@ -245,9 +245,10 @@ def level24():
     L.layer('fog_low', 21, fb, erasable=True)
 
     bm = Doc()
-    bm.add(fill(poly([(-1.7, 3.6), (4.9, 1.4), (4.9, -1.0), (-1.7, 3.4)]), '#fff6b0', outline=False, opacity=0.35))
+    # The beam falls on the boat it guides home.
+    bm.add(fill(poly([(-1.7, 3.6), (4.7, -1.0), (4.7, -3.4), (-1.7, 3.4)]), '#fff6b0', outline=False, opacity=0.35))
     bm.add(fill(circle(-2.2, 3.5, 0.9), bm.rgrad('#fff6b0', '#fff6b0', 0.8, 0.0), outline=False))
-    bm.add(hearts(bm, [(3.4, 0.2, .35)]))
+    bm.add(hearts(bm, [(3.6, -0.4, .35)]))
     L.layer('light_beam', 30, bm)
 
     L.stage(erase=['fog_high', 'fog_low'],
