@@ -1,6 +1,6 @@
 #include "monetisation/gdpr_script.h"
 
-#include "monetisation/ads_manager.h"
+#include "monetisation/ads_manager_admob.h"
 #include "platform/services/prefs.h"
 
 namespace qv {

@@ -1,5 +1,8 @@
 #include "platform/core/main_thread.h"
 
+#include "platform/log.h"
+
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +24,16 @@ int DrainMainThreadQueue() {
     std::lock_guard lock(g_mutex);
     batch.swap(g_queue);
   }
-  for (auto& call : batch) call();
+  for (auto& call : batch) {
+    // A failing continuation is reported; the ones after it still run.
+    try {
+      call();
+    } catch (const std::exception& e) {
+      log::Error("Main-thread call failed: {}", e.what());
+    } catch (...) {
+      log::Error("Main-thread call failed with an unknown error");
+    }
+  }
   return static_cast<int>(batch.size());
 }
 

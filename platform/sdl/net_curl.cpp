@@ -70,6 +70,10 @@ HttpResponse Perform(const HttpRequest& request, std::atomic<bool>* cancelled) {
     long ms = static_cast<long>(request.timeoutSeconds * 1000.0);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms < 1 ? 1L : ms);
   }
+  if (request.connectTimeoutSeconds > 0) {
+    long ms = static_cast<long>(request.connectTimeoutSeconds * 1000.0);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms < 1 ? 1L : ms);
+  }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

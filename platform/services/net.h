@@ -14,7 +14,8 @@ namespace qv {
 
 struct HttpRequest {
   std::string url;
-  double timeoutSeconds = 10.0;
+  double timeoutSeconds = 10.0;        // the whole request; a slower answer is a connection error
+  double connectTimeoutSeconds = 0;    // reaching the server; 0 leaves it to the whole-request limit
   std::vector<std::pair<std::string, std::string>> headers;
 };
 

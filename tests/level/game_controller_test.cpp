@@ -161,16 +161,18 @@ TEST_F(GameControllerTest, RatingLevelsHoldBackTheInterstitial) {
   RemoteConfigControl::rateLevels = {10};
   RemoteConfigControl::forceAds_LevelStart = 1;
   Launch(9);
-  auto* ads = AdsManager::Instance();
+  // The position of the last interstitial request tells whether one was asked for.
+  AdsManager::ResetStatics();
   for (int next : {10, 11}) {
     UserData::current->level = next;
     gc->NextLevel(true);
-    EXPECT_EQ(ads->interstitialRequests, 0) << next;
+    EXPECT_EQ(AdsManager::forceAdsPosition, "") << next;
     Frames(4);
   }
   UserData::current->level = 12;
   gc->NextLevel(true);
-  EXPECT_EQ(ads->interstitialRequests, 1);
+  EXPECT_EQ(AdsManager::forceAdsPosition, "Next_Level");
+  AdsManager::ResetStatics();
 }
 
 TEST_F(GameControllerTest, SkipNeedsAStageInPlayAndPaysWithItems) {

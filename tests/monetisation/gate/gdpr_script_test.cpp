@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "monetisation/ads_manager.h"
+#include "monetisation/ads_manager_admob.h"
 #include "monetisation/gdpr_script.h"
 #include "platform/services/prefs.h"
 
