@@ -10,6 +10,7 @@
 #include "build_info.h"
 #include "foundation/date_text.h"
 #include "foundation/localize.h"
+#include "monetisation/house_ads/house_ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
@@ -47,6 +48,9 @@ const char* kHelp =
     "  --language NAME       pretend the device language is NAME (e.g. de, fr, zh)\n"
     "  --remote-config SRC   remote values from a JSON file or an https:// URL\n"
     "  --online, --offline   force network reachability\n"
+    "  --ads-config FILE     house-ad network behaviour (fill, latency, failures, names,\n"
+    "                        revenue, header bids) from a JSON file; see README\n"
+    "  --no-ads              start with no ad network: every ad load fails\n"
     "  --version             print the version\n"
     "  --help                this text\n";
 
@@ -70,6 +74,22 @@ void MakeRunRepeatable() {
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(start + std::chrono::duration<double>(t));
   });
   SetHttp(std::make_unique<FrameLockedHttp>(ReleaseHttp(), kNetworkFrames));
+}
+
+// The house-ad network as the options ask; false (reported) when the file is unusable.
+bool SetUpAds(const GameOptions& o) {
+  HouseAdConfig ads = HouseAdConfig::Defaults();
+  if (!o.adsConfig.empty()) {
+    try {
+      ads = HouseAdConfig::FromFile(o.adsConfig);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quorvel: --ads-config %s\n", e.what());
+      return false;
+    }
+  }
+  ads.enabled = !o.noAds;
+  InstallHouseAds(ads);
+  return true;
 }
 
 void SetUpServices(const GameOptions& o) {
@@ -209,6 +229,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.network = NetworkOverride::ForceOnline;
     } else if (a == "--offline") {
       o.network = NetworkOverride::ForceOffline;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--frames" || a == "--autoplay") {
       const char* v = value("a number");
       int n = 0;
@@ -228,7 +250,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       if (!v) return 2;
       (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
-               a == "--remote-config") {
+               a == "--remote-config" || a == "--ads-config") {
       const char* v = value("a value");
       if (!v) return 2;
       std::string& dst = a == "--shot"      ? o.shot
@@ -236,6 +258,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
                          : a == "--data"    ? o.data
                          : a == "--content" ? o.content
                          : a == "--language" ? o.language
+                         : a == "--ads-config" ? o.adsConfig
                                              : o.remoteConfig;
       dst = v;
     } else {
@@ -248,6 +271,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
 
 int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   SetUpServices(o);
+  if (!SetUpAds(o)) return 2;
   if (!o.language.empty() && !SetLanguageOverrideByName(o.language)) return 2;
 
   Engine engine;

@@ -1,6 +1,6 @@
 #include "platform/core/main_thread.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include <exception>
 #include <mutex>

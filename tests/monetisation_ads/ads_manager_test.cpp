@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace qv::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/main_thread.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 #include "platform/services/ad_main_thread.h"
 
 namespace qv::test {

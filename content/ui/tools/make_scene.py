@@ -423,7 +423,8 @@ def canvas():
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
-    ], [top_bar] + folding_marks() + bottom + [level_select()] + dialogs() + overlays, oid='canvasObject')
+    ], [top_bar] + folding_marks() + [scene_ads.bottom_bar(bottom), level_select()] + dialogs() +
+        [scene_ads.internet_popup()] + overlays, oid='canvasObject')
 
 
 def confetti():
@@ -483,7 +484,8 @@ def scene():
         obj('RemoteConfigControl', [{'type': 'RemoteConfigControl'}]),
         obj('AdsManager', [{'type': 'AdsManager'}]),
         obj('AdsManagerAdmob', [{'type': 'AdsManagerAdmob'}]),
-        obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': None}]),
+        scene_ads.consent(),
+        obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': 'internetChecker'}]),
         confetti(),
         stroke_feedback(),
         # Beside the level label, in the band between the top buttons and the task line that no
@@ -507,6 +509,8 @@ def scene():
 
 
 def main():
+    global scene_ads
+    import scene_ads  # noqa: E402 (it builds on this module's helpers)
     with open(OUT, 'w') as f:
         json.dump(scene(), f, indent=1, ensure_ascii=False)
         f.write('\n')

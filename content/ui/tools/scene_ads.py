@@ -1,0 +1,37 @@
+"""The advertisement and connectivity parts of the game scene, kept apart from make_scene.py.
+
+- bottom_bar(children): the main screen's bottom controls in one full-screen group that the
+  banner inset lifts above the banner strip while a banner shows;
+- internet_popup(): the no-connection popup with its retry button (the connectivity checker);
+- consent(): the consent flow, placed before the consent gate so the gate sees its decision.
+"""
+from make_scene import obj, stretch, rt, label, localized, pill, dialog_button, WHITE, INK, COMMON, TOP
+
+
+def bottom_bar(children):
+    return obj('BottomBar', [stretch(), {'type': 'BannerInset'}], children)
+
+
+def internet_popup():
+    panel = obj('Panel', [rt(TOP, [0, -470], [1020, 430]),
+                          {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1,
+                           'border': [40, 40, 40, 40], 'color': [1, 1, 1, 1]}], [
+        obj('Title', [rt([0.5, 0.5], [0, 120], [960, 80]), label('', 46, INK), localized('no_internet')]),
+        obj('Body', [rt([0.5, 0.5], [0, 10], [960, 110]), label('', 34, INK), localized('no_internet_body')]),
+        pill('Retry', [440, 110], [0, -130], [0.27, 0.72, 0.35, 1], dialog_button('netChecker', 'Retry'), 'retry',
+             text_size=40),
+    ], oid='netPanel')
+    panel['components'][0]['id'] = 'netPanelRect'
+    popup = obj('Popup', [stretch()], [
+        obj('Dim', [stretch(), {'type': 'Image', 'color': [0, 0, 0, 0.45]}]),
+        panel,
+    ], oid='netPopup', active=False)
+    return obj('InternetChecker', [
+        stretch(), {'type': 'CanvasGroup', 'id': 'netGroup'},
+        {'type': 'InternetConnectionManager', 'id': 'netChecker', 'popup': 'netPopup', 'rectTransform': 'netPanelRect',
+         'canvasGroup': 'netGroup'},
+    ], [popup], oid='internetChecker')
+
+
+def consent():
+    return obj('CMPFlow', [{'type': 'CMPFlow'}])
