@@ -88,6 +88,7 @@ void InternetConnectionManager::CheckLocationVietnam() {
 }
 
 void InternetConnectionManager::OnLookup(int result, const std::string& error, const std::string& body) {
+  ++answered_;
   if (static_cast<HttpResponse::Result>(result) != HttpResponse::Result::Success) {
     log::Info("Region lookup failed: {}", error);
     IsLocationVietNam = false;

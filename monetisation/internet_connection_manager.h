@@ -59,12 +59,14 @@ class InternetConnectionManager : public Component {
   static bool IsAllowedEndpoint(const std::string& url);
   // Lookups started so far (each one a request to the endpoint).
   int lookups() const { return lookups_; }
+  int lookupsAnswered() const { return answered_; }
 
  private:
   Routine CheckLoop();
   void OnLookup(int result, const std::string& error, const std::string& body);
   static void ReloadBanner();
   int lookups_ = 0;
+  int answered_ = 0;
 };
 
 }  // namespace qv

@@ -41,7 +41,7 @@ def allowed_prefixes(folder):
             return None
         if rest.startswith("platform/"):
             return PLATFORM + ["support/"] + (["platform/sdl"] if rest.startswith("platform/sdl") else [])
-        return PLATFORM + GAME_FLOORS + ["support/"]
+        return PLATFORM + GAME_FLOORS + ["support/"] + (["platform/sdl"] if sees_desktop(folder) else [])
     if folder.startswith("bench"):
         return PLATFORM + GAME_FLOORS + ["bench"]
     for wing, allowed in WINGS.items():

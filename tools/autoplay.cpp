@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "level/game_controller.h"
+#include "monetisation/ads_manager.h"
+#include "monetisation/house_ads/house_ad_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -23,11 +25,12 @@ class Player {
   Player(Engine& engine, const AutoplaySettings& s) : engine_(engine), s_(s) {}
 
   void Step() {
-    engine_.Step(s_.frameTime);
-    clock_ += s_.frameTime;
+    Frame();
     if (CanvasController* cc = CanvasController::current()) cc->DeclineDialogs();
+    CloseShownAd();
   }
   double clock() const { return clock_; }
+  int adsClosed() const { return adsClosed_; }
 
   // Steps until `ready` holds; false after `seconds` of game time.
   bool StepUntil(const std::function<bool()>& ready, double seconds) {
@@ -44,20 +47,20 @@ class Player {
   void PressNext() {
     CanvasController* cc = CanvasController::current();
     if (!cc) return;
-    Image* next = cc->buttonNext.get();
-    InputSystem* input = InputSystem::Current();
-    if (next && input && next->gameObject()->activeInHierarchy()) {
-      if (auto* rt = next->GetComponent<RectTransform>()) {
-        const Rect r = rt->ScreenRect();
-        const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-        input->QueueDown(0, centre);
-        Step();
-        input->QueueUp(0, centre);
-        Step();
-        return;
-      }
-    }
-    cc->ButtonPressNext();
+    if (!TapImage(cc->buttonNext.get())) cc->ButtonPressNext();
+  }
+
+  // With no hint item and a rewarded ad ready: the hint button, the ad watched to its end and
+  // closed, then the hint's pulse. False when any of it did not happen.
+  bool HintPaidByAd(GameController& gc) {
+    CanvasController* cc = CanvasController::current();
+    AdsManager* ads = AdsManager::Existing();
+    if (!cc || !ads || !UserData::current || UserData::current->itemHint > 0) return false;
+    if (!StepUntil([ads] { return ads->IsRewardedReady(); }, 10)) return false;
+    const int closedBefore = adsClosed_;
+    if (!TapImage(cc->buttonHint.get())) return false;
+    // The reward reaches the game a quarter second after the ad grants it.
+    return StepUntil([&] { return adsClosed_ > closedBefore && gc.isHint; }, 15);
   }
 
   // Plays every stage of level `number`; false when one is not solved.
@@ -101,6 +104,17 @@ class Player {
     return true;
   }
 
+  // Taps the ad's close button once it shows; a rewarded ad is watched to its end first.
+  void CloseShownAd() {
+    HouseAdScreen* screen = HouseAdScreen::Existing();
+    if (!screen || screen->showing() == HouseAdScreen::Kind::None) return;
+    if (screen->showing() == HouseAdScreen::Kind::Rewarded && screen->SecondsLeft() > 0) return;
+    if (auto r = screen->CloseButtonRect()) {
+      Tap(*r);
+      if (screen->showing() == HouseAdScreen::Kind::None) ++adsClosed_;
+    }
+  }
+
   void Shot(const std::string& name) {
     if (s_.shotsDir.empty()) return;
     const auto& frame = FrameRenderer::Get().frame();
@@ -110,9 +124,32 @@ class Player {
   }
 
  private:
+  void Frame() {
+    engine_.Step(s_.frameTime);
+    clock_ += s_.frameTime;
+  }
+  // Down and up at the rectangle's centre, one frame each, through the input system.
+  void Tap(const Rect& r) {
+    InputSystem* input = InputSystem::Current();
+    if (!input) return;
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    input->QueueDown(0, centre);
+    Frame();
+    input->QueueUp(0, centre);
+    Frame();
+  }
+  bool TapImage(Image* image) {
+    if (!image || !InputSystem::Current() || !image->gameObject()->activeInHierarchy()) return false;
+    auto* rt = image->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Tap(rt->ScreenRect());
+    return true;
+  }
+
   Engine& engine_;
   const AutoplaySettings& s_;
   double clock_ = 0;
+  int adsClosed_ = 0;
 };
 
 }  // namespace
@@ -137,6 +174,12 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     const int number = UserData::current ? UserData::current->level : 0;
     const int designId = gc.levelController->designId;
     const double start = p.clock();
+    bool paidHint = false;
+    if (i + 1 == s.rewardedHintAt) {
+      paidHint = p.HintPaidByAd(gc);
+      if (paidHint) ++result.rewardedHints;
+      else log::Warning("Autoplay: no hint could be paid with a rewarded ad on level {}", number);
+    }
     int stages = 0;
     const bool solved = p.PlayStages(gc, number, stages);
     const double seconds = p.clock() - start;
@@ -147,8 +190,8 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     } else {
       ++result.failed;
     }
-    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s\n", number, designId, stages, stages == 1 ? "" : "s",
-                 seconds, solved ? "solved" : "NOT solved");
+    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s\n", number, designId, stages, stages == 1 ? "" : "s",
+                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "");
     std::fflush(out);
     if (i + 1 == s.levels) break;
     if (solved) {
@@ -161,6 +204,9 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     // The transition covers the old level before the next one is in play.
     p.StepUntil([] { return !LevelReadyForPlay(); }, 1.0);
   }
+  result.adsClosed = p.adsClosed();
+  std::fprintf(out, "ads: %d closed, %d hint%s paid by a rewarded ad\n", result.adsClosed, result.rewardedHints,
+               result.rewardedHints == 1 ? "" : "s");
   std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);
   return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Automated play of the game scene as a player's launch would go: each stage's solution is
 // stroked through the solution replayer, the main screen's next button is tapped after each win
-// and a screenshot is written when asked. One line per level, then "N passed, M failed".
+// and a screenshot is written when asked. Advertisements are closed as a player closes them:
+// the close button is tapped once it shows (a rewarded ad is watched to its end first). One line per level, then "N passed, M failed".
 #include <cstdio>
 #include <string>
 
@@ -16,11 +17,16 @@ struct AutoplaySettings {
   double loadTimeout = 30;  // seconds of game time a level may take to come up
   double winPause = 1.0;    // seconds between the win and the shot (confetti, win screen)
   int attempts = 2;         // strokes per stage before the level counts as failed
+  // The level played in this place (1 = the first) takes a hint paid by a rewarded ad, when the
+  // player has no hint item and an ad is ready; 0: never.
+  int rewardedHintAt = 2;
 };
 
 struct AutoplayResult {
   int passed = 0;
   int failed = 0;
+  int adsClosed = 0;      // advertisements closed with their close button
+  int rewardedHints = 0;  // hints paid by watching a rewarded ad
 };
 
 // A level is up, not won, and no transition or loading screen covers it.

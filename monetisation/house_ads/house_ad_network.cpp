@@ -200,16 +200,16 @@ class HouseBannerView : public BannerView {
         return;
       }
       loaded_ = true;
+      paid_ = false;
       Apply();
       if (auto l = events_.loaded) l();
-      if (visible_)
-        if (auto p = events_.paid)
-          p(AdValue{static_cast<std::int64_t>(net_->config().banner.revenue * 1e6 + 0.5), AdPrecision::Precise, "USD"});
+      PayOnceSeen();
     });
   }
   void Show() override {
     visible_ = true;
     Apply();
+    PayOnceSeen();
   }
   void Hide() override {
     visible_ = false;
@@ -225,6 +225,13 @@ class HouseBannerView : public BannerView {
   int VisibleHeightPixels() const override { return loaded_ && visible_ && !destroyed_ ? size_.height : 0; }
 
  private:
+  // A loaded banner earns its revenue when it is first on screen.
+  void PayOnceSeen() {
+    if (paid_ || VisibleHeightPixels() == 0) return;
+    paid_ = true;
+    if (auto p = events_.paid)
+      p(AdValue{static_cast<std::int64_t>(net_->config().banner.revenue * 1e6 + 0.5), AdPrecision::Precise, "USD"});
+  }
   void Apply() {
     if (!Engine::Exists()) return;
     if (HouseAdScreen* s = HouseAdScreen::Existing()) s->SetBanner(VisibleHeightPixels() > 0, size_.height);
@@ -232,7 +239,7 @@ class HouseBannerView : public BannerView {
   std::shared_ptr<HouseAdNetwork> net_;
   AdSize size_;
   BannerEvents events_;
-  bool loaded_ = false, visible_ = false, destroyed_ = false;
+  bool loaded_ = false, visible_ = false, destroyed_ = false, paid_ = false;
   int loads_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
