@@ -275,6 +275,7 @@ HouseAdNetwork::HouseAdNetwork(HouseAdConfig config) : config_(std::move(config)
 }
 
 void HouseAdNetwork::After(double seconds, std::function<void()> action) {
+  Screen();  // its frames run the timers
   timers_.push_back({Now() + std::max(0.0, seconds), order_++, std::move(action)});
 }
 
