@@ -135,6 +135,7 @@ void InternetConnectionManager::CheckInternetConnection() {
 }
 
 void InternetConnectionManager::Show() {
+  log::Info("No internet connection: the popup slides in");
   if (GameObject* p = popup.get()) p->SetActive(true);
   transform().localScale = Vec3(1);
   canClose = false;

@@ -9,6 +9,7 @@
 #include "platform/services/ad_main_thread.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_mobile.h"
+#include "platform/services/device.h"
 #include "platform/ui/ui.h"
 
 namespace qv {
@@ -18,6 +19,13 @@ enum Kind { kInter = 0, kReward = 1, kBanner = 2, kBid = 3 };
 constexpr double kInitLatency = 0.3;
 
 double Now() { return Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0; }
+
+// Why a request cannot be served now: the network is switched off or the device is offline.
+const char* Unreachable(const HouseAdConfig& c) {
+  if (!c.enabled) return "No ad network";
+  if (!Device().IsNetworkReachable()) return "No internet connection";
+  return nullptr;
+}
 
 // ---- consent: nothing is due on the desktop; the flow completes at once and says so.
 
@@ -64,13 +72,12 @@ class HouseMediation : public AdMediationSdk {
     net_->After(cfg.latency, [this, f, adUnit] {
       State& u = Unit(f);
       u.loading = false;
-      const bool fill = net_->config().enabled && net_->Decider(static_cast<int>(f)).Next();
-      if (fill) {
+      const char* down = Unreachable(net_->config());
+      if (!down && net_->Decider(static_cast<int>(f)).Next()) {
         u.ready = true;
         if (auto cb = u.callbacks.loaded) cb(adUnit, Info(f, adUnit));
       } else if (auto cb = u.callbacks.loadFailed) {
-        cb(adUnit, net_->config().enabled ? MediationErrorInfo{"No fill", "house network has no ad to serve"}
-                                         : MediationErrorInfo{"No ad network", "advertisements are switched off"});
+        cb(adUnit, down ? MediationErrorInfo{down, ""} : MediationErrorInfo{"No fill", "house network has no ad to serve"});
       }
     });
   }
@@ -143,11 +150,11 @@ class HouseBidRequest : public VideoBidRequest {
     net_->After(net_->config().bidding.latency, [this, alive] {
       if (alive.expired() || disposed_) return;
       const auto& cfg = net_->config().bidding;
-      const bool bid = net_->config().enabled && cfg.bid && net_->Decider(kBid).Next();
-      if (bid) {
+      const char* down = Unreachable(net_->config());
+      if (!down && cfg.bid && net_->Decider(kBid).Next()) {
         if (auto s = success_) s(BidResponse{slot_, cfg.price, "house-bid"});
       } else if (auto f = failure_) {
-        f(BidError{net_->config().enabled ? cfg.error : "no ad network"});
+        f(BidError{down ? down : cfg.error});
       }
     });
   }
@@ -194,9 +201,9 @@ class HouseBannerView : public BannerView {
     const int load = ++loads_;
     net_->After(net_->config().banner.latency, [this, alive, load] {
       if (alive.expired() || destroyed_ || load != loads_) return;
-      const bool fill = net_->config().enabled && net_->Decider(kBanner).Next();
-      if (!fill) {
-        if (auto f = events_.loadFailed) f(AdLoadError{net_->config().enabled ? "No fill" : "No ad network"});
+      const char* down = Unreachable(net_->config());
+      if (down || !net_->Decider(kBanner).Next()) {
+        if (auto f = events_.loadFailed) f(AdLoadError{down ? down : "No fill"});
         return;
       }
       loaded_ = true;

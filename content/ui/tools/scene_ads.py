@@ -2,7 +2,8 @@
 
 - bottom_bar(children): the main screen's bottom controls in one full-screen group that the
   banner inset lifts above the banner strip while a banner shows;
-- internet_popup(): the no-connection popup with its retry button (the connectivity checker);
+- internet_popup(): the no-connection popup with its retry button (the connectivity checker),
+  a panel over the top band that leaves the puzzle playable;
 - consent(): the consent flow, placed before the consent gate so the gate sees its decision.
 """
 from make_scene import obj, stretch, rt, label, localized, pill, dialog_button, WHITE, INK, COMMON, TOP
@@ -13,17 +14,18 @@ def bottom_bar(children):
 
 
 def internet_popup():
-    panel = obj('Panel', [rt(TOP, [0, -470], [1020, 430]),
+    panel = obj('Panel', [rt(TOP, [0, -165], [1040, 310]),
                           {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1,
                            'border': [40, 40, 40, 40], 'color': [1, 1, 1, 1]}], [
-        obj('Title', [rt([0.5, 0.5], [0, 120], [960, 80]), label('', 46, INK), localized('no_internet')]),
-        obj('Body', [rt([0.5, 0.5], [0, 10], [960, 110]), label('', 34, INK), localized('no_internet_body')]),
-        pill('Retry', [440, 110], [0, -130], [0.27, 0.72, 0.35, 1], dialog_button('netChecker', 'Retry'), 'retry',
+        obj('Title', [rt([0.5, 0.5], [0, 100], [980, 70]), label('', 46, INK), localized('no_internet')]),
+        obj('Body', [rt([0.5, 0.5], [0, 30], [980, 60]), label('', 34, INK), localized('no_internet_body')]),
+        pill('Retry', [440, 96], [0, -85], [0.27, 0.72, 0.35, 1], dialog_button('netChecker', 'Retry'), 'retry',
              text_size=40),
     ], oid='netPanel')
     panel['components'][0]['id'] = 'netPanelRect'
     popup = obj('Popup', [stretch()], [
-        obj('Dim', [stretch(), {'type': 'Image', 'color': [0, 0, 0, 0.45]}]),
+        # The game stays playable under it: only the panel takes presses.
+        obj('Dim', [stretch(), {'type': 'Image', 'color': [0, 0, 0, 0.25], 'raycastTarget': False}]),
         panel,
     ], oid='netPopup', active=False)
     return obj('InternetChecker', [

@@ -11,6 +11,7 @@
 #include "platform/services/ad_main_thread.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_mobile.h"
+#include "platform/services/device.h"
 #include "platform/services/prefs.h"
 
 namespace qv {
@@ -172,6 +173,15 @@ TEST_F(HouseAdNetworkTest, FillPatternsNoAdsAndBidAnswersFollowTheConfiguration)
   AdMediation().Load(F::Rewarded, "unit");
   Step(2);
   EXPECT_EQ(events, (std::vector<std::string>{"reward failed: No ad network"}));
+
+  // Offline, like any network, it serves nothing.
+  events.clear();
+  Install();
+  UseFakeDevice().reachable = false;
+  AdMediation().Load(F::Rewarded, "unit");
+  Step(2);
+  SetDevice(nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"reward failed: No internet connection"}));
 }
 
 TEST_F(HouseAdNetworkTest, BannerShowsAtTheBottomPaysOnceSeenAndHides) {
