@@ -108,7 +108,11 @@ class Player {
   void CloseShownAd() {
     HouseAdScreen* screen = HouseAdScreen::Existing();
     if (!screen || screen->showing() == HouseAdScreen::Kind::None) return;
-    if (screen->showing() == HouseAdScreen::Kind::Rewarded && screen->SecondsLeft() > 0) return;
+    const bool rewarded = screen->showing() == HouseAdScreen::Kind::Rewarded;
+    // One picture of each kind for the record: mid-countdown, and with its close button up.
+    if (rewarded && screen->SecondsLeft() == 3 && !shotRewarded_) shotRewarded_ = true, Shot("ad_rewarded");
+    if (rewarded && screen->SecondsLeft() > 0) return;
+    if (!rewarded && screen->CloseButtonRect() && !shotInterstitial_) shotInterstitial_ = true, Shot("ad_interstitial");
     if (auto r = screen->CloseButtonRect()) {
       Tap(*r);
       if (screen->showing() == HouseAdScreen::Kind::None) ++adsClosed_;
@@ -150,6 +154,7 @@ class Player {
   const AutoplaySettings& s_;
   double clock_ = 0;
   int adsClosed_ = 0;
+  bool shotRewarded_ = false, shotInterstitial_ = false;
 };
 
 }  // namespace

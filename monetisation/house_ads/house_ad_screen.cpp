@@ -208,7 +208,10 @@ void HouseAdScreen::ShowFullScreen(Kind kind, const HouseAdCard& card, Handlers 
   if (Image* p = picture_.get()) p->sprite = card.picture;
   if (Text* t = title_.get()) t->text = Localised(card.title);
   if (Text* t = body_.get()) t->text = Localised(card.body);
-  if (GameObject* f = full_.get()) f->SetActive(true);
+  if (GameObject* f = full_.get()) {
+    f->SetActive(true);
+    f->transform().SetAsLastSibling();  // over the banner strip too
+  }
   if (GameObject* c = confirm_.get()) c->SetActive(false);
   if (GameObject* c = close_.get()) c->SetActive(kind == Kind::Rewarded);
   gameObject()->transform().SetAsLastSibling();
