@@ -52,7 +52,7 @@ class NullHeaderBidding : public HeaderBiddingSdk {
 };
 
 // The test double: keeps each request so a test answers it (or not) when and where it likes.
-class ScriptedHeaderBidding : public HeaderBiddingSdk {
+class FakeHeaderBidding : public HeaderBiddingSdk {
  public:
   struct Request : VideoBidRequest {
     int width = 0, height = 0;
@@ -88,6 +88,6 @@ class ScriptedHeaderBidding : public HeaderBiddingSdk {
 
 HeaderBiddingSdk& HeaderBidding();
 void SetHeaderBidding(std::unique_ptr<HeaderBiddingSdk> sdk);
-ScriptedHeaderBidding& UseScriptedHeaderBidding();
+FakeHeaderBidding& UseFakeHeaderBidding();
 
 }  // namespace qv

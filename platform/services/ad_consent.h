@@ -24,7 +24,7 @@ class NullConsentFlow : public ConsentFlowService {
 };
 
 // Keeps the completion until the test answers it.
-class ScriptedConsentFlow : public ConsentFlowService {
+class FakeConsentFlow : public ConsentFlowService {
  public:
   void ShowCmpForExistingUser(std::function<void(const std::optional<std::string>&)> done) override {
     ++requests;

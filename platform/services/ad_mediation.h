@@ -82,7 +82,7 @@ class NullAdMediation : public AdMediationSdk {
 // The test double: records every call and lets the test raise any callback, in any order and
 // from any thread (a callback raised off the main thread runs there, as a real back-end would
 // have to do it, unless `direct` is set). Readiness is whatever the test sets.
-class ScriptedAdMediation : public AdMediationSdk {
+class FakeAdMediation : public AdMediationSdk {
  public:
   struct Call {
     std::string what;  // "init", "key", "user", "load", "show", "extra"
@@ -136,7 +136,7 @@ class ScriptedAdMediation : public AdMediationSdk {
   MediationCallbacks interstitial, rewarded;
   std::vector<Call> calls;
   std::vector<std::any> extras;
-  ScriptedConsentFlow consent;
+  FakeConsentFlow consent;
 
  private:
   void Record(const char* what, MediationFormat f, const std::string& unit, const std::string& value);
@@ -145,6 +145,6 @@ class ScriptedAdMediation : public AdMediationSdk {
 
 AdMediationSdk& AdMediation();
 void SetAdMediation(std::unique_ptr<AdMediationSdk> sdk);
-ScriptedAdMediation& UseScriptedAdMediation();
+FakeAdMediation& UseFakeAdMediation();
 
 }  // namespace qv

@@ -100,7 +100,7 @@ class NullMobileAds : public MobileAdsSdk {
 // The test double: completions, banner loads and every banner event are raised by the test,
 // from whichever thread it likes; the executor is the main-thread callback queue, as on the
 // real SDK.
-class ScriptedMobileAds : public MobileAdsSdk {
+class FakeMobileAds : public MobileAdsSdk {
  public:
   // What the game did to one banner view; kept by the double after the view is gone.
   struct Banner {
@@ -135,6 +135,6 @@ class ScriptedMobileAds : public MobileAdsSdk {
 
 MobileAdsSdk& MobileAds();
 void SetMobileAds(std::unique_ptr<MobileAdsSdk> sdk);
-ScriptedMobileAds& UseScriptedMobileAds();
+FakeMobileAds& UseFakeMobileAds();
 
 }  // namespace qv

@@ -32,9 +32,9 @@ const std::thread::id kMainThread = std::this_thread::get_id();
 double RealNow() { return Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0; }
 
 // A banner of the scripted double: what the game does lands in the double's record.
-class ScriptedBannerView : public BannerView {
+class FakeBannerView : public BannerView {
  public:
-  explicit ScriptedBannerView(std::shared_ptr<ScriptedMobileAds::Banner> b) : b_(std::move(b)) {}
+  explicit FakeBannerView(std::shared_ptr<FakeMobileAds::Banner> b) : b_(std::move(b)) {}
   void SetEvents(BannerEvents e) override {
     if (!b_->destroyed) b_->events = std::move(e);
   }
@@ -49,7 +49,7 @@ class ScriptedBannerView : public BannerView {
   int VisibleHeightPixels() const override { return b_->visible && !b_->destroyed ? b_->size.height : 0; }
 
  private:
-  std::shared_ptr<ScriptedMobileAds::Banner> b_;
+  std::shared_ptr<FakeMobileAds::Banner> b_;
 };
 
 class UnfilledBannerView : public BannerView {
@@ -83,30 +83,30 @@ class FailedBidRequest : public VideoBidRequest {
 
 // ---- mediation
 
-void ScriptedAdMediation::Record(const char* what, MediationFormat f, const std::string& unit, const std::string& value) {
+void FakeAdMediation::Record(const char* what, MediationFormat f, const std::string& unit, const std::string& value) {
   calls.push_back({what, f, unit, value, RealNow()});
 }
 
-void ScriptedAdMediation::Raise(std::function<void()> call) {
+void FakeAdMediation::Raise(std::function<void()> call) {
   if (!call) return;
   if (direct || std::this_thread::get_id() == kMainThread) call();
   else PostToMainThread(std::move(call));
 }
 
-int ScriptedAdMediation::Count(const std::string& what, MediationFormat f) const {
+int FakeAdMediation::Count(const std::string& what, MediationFormat f) const {
   return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
     return c.what == what && (c.format == f || what == "init" || what == "key" || what == "user");
   }));
 }
 
-std::vector<double> ScriptedAdMediation::Times(const std::string& what, MediationFormat f) const {
+std::vector<double> FakeAdMediation::Times(const std::string& what, MediationFormat f) const {
   std::vector<double> out;
   for (const Call& c : calls)
     if (c.what == what && c.format == f) out.push_back(c.realTime);
   return out;
 }
 
-void ScriptedAdMediation::FireInitialized() {
+void FakeAdMediation::FireInitialized() {
   Raise([this] {
     initialized = true;
     if (auto cb = initializedCallback) cb();
@@ -114,46 +114,46 @@ void ScriptedAdMediation::FireInitialized() {
 }
 
 
-void ScriptedAdMediation::FireLoaded(MediationFormat f, const MediationAdInfo& info) {
+void FakeAdMediation::FireLoaded(MediationFormat f, const MediationAdInfo& info) {
   Raise([this, f, info] {
     if (f == MediationFormat::Interstitial) interstitialReady = true;
     else rewardedReady = true;
     if (auto cb = Of(f).loaded) cb(info.adUnitIdentifier, info);
   });
 }
-void ScriptedAdMediation::FireLoadFailed(MediationFormat f, const MediationErrorInfo& error) {
+void FakeAdMediation::FireLoadFailed(MediationFormat f, const MediationErrorInfo& error) {
   Raise([this, f, error] {
     if (auto cb = Of(f).loadFailed) cb("", error);
   });
 }
-void ScriptedAdMediation::FireDisplayFailed(MediationFormat f, const MediationErrorInfo& error, const MediationAdInfo& info) {
+void FakeAdMediation::FireDisplayFailed(MediationFormat f, const MediationErrorInfo& error, const MediationAdInfo& info) {
   Raise([this, f, error, info] {
     if (auto cb = Of(f).displayFailed) cb(info.adUnitIdentifier, error, info);
   });
 }
-void ScriptedAdMediation::FireDisplayed(MediationFormat f, const MediationAdInfo& info) {
+void FakeAdMediation::FireDisplayed(MediationFormat f, const MediationAdInfo& info) {
   Raise([this, f, info] {
     if (f == MediationFormat::Interstitial) interstitialReady = false;
     else rewardedReady = false;
     if (auto cb = Of(f).displayed) cb(info.adUnitIdentifier, info);
   });
 }
-void ScriptedAdMediation::FireHidden(MediationFormat f, const MediationAdInfo& info) {
+void FakeAdMediation::FireHidden(MediationFormat f, const MediationAdInfo& info) {
   Raise([this, f, info] {
     if (auto cb = Of(f).hidden) cb(info.adUnitIdentifier, info);
   });
 }
-void ScriptedAdMediation::FireClicked(MediationFormat f, const MediationAdInfo& info) {
+void FakeAdMediation::FireClicked(MediationFormat f, const MediationAdInfo& info) {
   Raise([this, f, info] {
     if (auto cb = Of(f).clicked) cb(info.adUnitIdentifier, info);
   });
 }
-void ScriptedAdMediation::FireRevenuePaid(MediationFormat f, const MediationAdInfo& info) {
+void FakeAdMediation::FireRevenuePaid(MediationFormat f, const MediationAdInfo& info) {
   Raise([this, f, info] {
     if (auto cb = Of(f).revenuePaid) cb(info.adUnitIdentifier, info);
   });
 }
-void ScriptedAdMediation::FireRewardReceived(const MediationAdInfo& info) {
+void FakeAdMediation::FireRewardReceived(const MediationAdInfo& info) {
   Raise([this, info] {
     if (auto cb = rewarded.rewardReceived) cb(info.adUnitIdentifier, info);
   });
@@ -163,7 +163,7 @@ AdMediationSdk& AdMediation() { return *Slot<AdMediationSdk, NullAdMediation>();
 void SetAdMediation(std::unique_ptr<AdMediationSdk> sdk) {
   Slot<AdMediationSdk, NullAdMediation>() = sdk ? std::move(sdk) : std::make_unique<NullAdMediation>();
 }
-ScriptedAdMediation& UseScriptedAdMediation() { return UseDouble<AdMediationSdk, NullAdMediation, ScriptedAdMediation>(); }
+FakeAdMediation& UseFakeAdMediation() { return UseDouble<AdMediationSdk, NullAdMediation, FakeAdMediation>(); }
 
 // ---- header bidding
 
@@ -172,7 +172,7 @@ std::shared_ptr<VideoBidRequest> NullHeaderBidding::CreateVideoRequest(int, int,
   return std::make_shared<FailedBidRequest>(std::move(failure));
 }
 
-std::shared_ptr<VideoBidRequest> ScriptedHeaderBidding::CreateVideoRequest(int width, int height, const std::string& slotId,
+std::shared_ptr<VideoBidRequest> FakeHeaderBidding::CreateVideoRequest(int width, int height, const std::string& slotId,
                                                                            BidSuccess success, BidFailure failure) {
   auto r = std::make_shared<Request>();
   r->width = width;
@@ -188,8 +188,8 @@ HeaderBiddingSdk& HeaderBidding() { return *Slot<HeaderBiddingSdk, NullHeaderBid
 void SetHeaderBidding(std::unique_ptr<HeaderBiddingSdk> sdk) {
   Slot<HeaderBiddingSdk, NullHeaderBidding>() = sdk ? std::move(sdk) : std::make_unique<NullHeaderBidding>();
 }
-ScriptedHeaderBidding& UseScriptedHeaderBidding() {
-  return UseDouble<HeaderBiddingSdk, NullHeaderBidding, ScriptedHeaderBidding>();
+FakeHeaderBidding& UseFakeHeaderBidding() {
+  return UseDouble<HeaderBiddingSdk, NullHeaderBidding, FakeHeaderBidding>();
 }
 
 // ---- second mobile-ads SDK
@@ -220,22 +220,22 @@ std::unique_ptr<BannerView> NullMobileAds::CreateBannerView(const std::string&, 
   return std::make_unique<UnfilledBannerView>();
 }
 
-void ScriptedMobileAds::ExecuteInUpdate(std::function<void()> call) {
+void FakeMobileAds::ExecuteInUpdate(std::function<void()> call) {
   CallBackMainThreadBack::ExecuteInUpdate(std::move(call));
 }
-std::unique_ptr<BannerView> ScriptedMobileAds::CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) {
+std::unique_ptr<BannerView> FakeMobileAds::CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) {
   auto b = std::make_shared<Banner>();
   b->adUnitId = adUnitId;
   b->size = size;
   b->position = position;
   banners.push_back(b);
-  return std::make_unique<ScriptedBannerView>(b);
+  return std::make_unique<FakeBannerView>(b);
 }
 
 MobileAdsSdk& MobileAds() { return *Slot<MobileAdsSdk, NullMobileAds>(); }
 void SetMobileAds(std::unique_ptr<MobileAdsSdk> sdk) {
   Slot<MobileAdsSdk, NullMobileAds>() = sdk ? std::move(sdk) : std::make_unique<NullMobileAds>();
 }
-ScriptedMobileAds& UseScriptedMobileAds() { return UseDouble<MobileAdsSdk, NullMobileAds, ScriptedMobileAds>(); }
+FakeMobileAds& UseFakeMobileAds() { return UseDouble<MobileAdsSdk, NullMobileAds, FakeMobileAds>(); }
 
 }  // namespace qv

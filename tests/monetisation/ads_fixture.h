@@ -33,9 +33,9 @@ class AdsFixture : public ::testing::Test {
     UseMemoryPrefs();
     UserData::Unload();
     UserData::Load();
-    mediation = &UseScriptedAdMediation();
-    bidding = &UseScriptedHeaderBidding();
-    mobile = &UseScriptedMobileAds();
+    mediation = &UseFakeAdMediation();
+    bidding = &UseFakeHeaderBidding();
+    mobile = &UseFakeMobileAds();
     analytics = &UseRecordingAnalytics();
     attribution = &UseRecordingAttribution();
     crash = &UseLocalCrashReporter();
@@ -106,9 +106,9 @@ class AdsFixture : public ::testing::Test {
   }
 
   Engine engine;
-  ScriptedAdMediation* mediation = nullptr;
-  ScriptedHeaderBidding* bidding = nullptr;
-  ScriptedMobileAds* mobile = nullptr;
+  FakeAdMediation* mediation = nullptr;
+  FakeHeaderBidding* bidding = nullptr;
+  FakeMobileAds* mobile = nullptr;
   RecordingAnalytics* analytics = nullptr;
   RecordingAttribution* attribution = nullptr;
   LocalCrashReporter* crash = nullptr;

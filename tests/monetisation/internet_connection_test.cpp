@@ -112,7 +112,7 @@ TEST_F(InternetConnectionTest, RetryClosesThenChecksAndStillOfflineSlidesInAgain
 
 TEST(CMPFlowTest, AsksTheConsentServiceOnceOnCreation) {
   Engine engine;
-  auto& mediation = UseScriptedAdMediation();
+  auto& mediation = UseFakeAdMediation();
   engine.CreateGameObject("CMP")->AddComponent<CMPFlow>();
   EXPECT_EQ(mediation.consent.requests, 1);
   mediation.consent.Complete(std::string("consent service unavailable"));  // an error changes nothing

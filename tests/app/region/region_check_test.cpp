@@ -98,7 +98,7 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
     {
       Engine engine;
       UseFakeDevice().language = "en";
-      auto& mobile = UseScriptedMobileAds();
+      auto& mobile = UseFakeMobileAds();
       AdsManagerAdmob::Instance();
       InternetConnectionManager::IsLocationVietNam = row.before;
       auto* icm = engine.CreateGameObject("InternetChecker")->AddComponent<InternetConnectionManager>();
@@ -127,7 +127,7 @@ TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   Engine engine;
   auto& http = UseFakeHttp();
   auto& device = UseFakeDevice();
-  auto& mobile = UseScriptedMobileAds();
+  auto& mobile = UseFakeMobileAds();
   AdsManagerAdmob::Instance();
   device.language = "vi";
   engine.CreateGameObject("A")->AddComponent<InternetConnectionManager>();
