@@ -5,6 +5,7 @@
 
 #include "level/game_controller.h"
 #include "monetisation/ads_manager.h"
+#include "platform/services/ad_mediation.h"
 #include "monetisation/remote_config_control.h"
 #include "platform/services/prefs.h"
 #include "progress/user_data.h"
@@ -196,6 +197,33 @@ TEST_F(GameControllerTest, SkipNeedsAStageInPlayAndPaysWithItems) {
   EXPECT_EQ(UserData::current->itemSkip, 1);
   EXPECT_EQ(gc->levelController->designId, 107);
   EXPECT_EQ(engine.FindObjectsOfType<LevelController>().size(), 1u);
+}
+
+// A skip paid by a rewarded ad advances once, a quarter second after the grant; a second grant
+// for the same show (a buggy network) must not skip a second level.
+TEST_F(GameControllerTest, ASkipPaidByARewardedAdAdvancesOnceEvenWhenGrantedTwice) {
+  auto& mediation = UseFakeAdMediation();
+  Launch(5);
+  AdsManager* ads = AdsManager::Instance();
+  ads->InitMax();
+  mediation.FireInitialized();
+  mediation.rewardedReady = true;
+  UserData::current->itemSkip = 0;
+  gc->SkipLevel();
+  ASSERT_EQ(mediation.Count("show", MediationFormat::Rewarded), 1);
+  mediation.FireDisplayed(MediationFormat::Rewarded);
+  mediation.FireRewardReceived();
+  Frames(10);
+  EXPECT_EQ(UserData::current->level, 5) << "not before the quarter second";
+  Frames(10);
+  Frames(3);
+  EXPECT_EQ(UserData::current->level, 6);
+  mediation.FireRewardReceived();
+  Frames(30);
+  EXPECT_EQ(UserData::current->level, 6);
+  EXPECT_EQ(gc->levelController->designId, 106);
+  SetAdMediation(nullptr);
+  AdsManager::ResetStatics();
 }
 
 TEST_F(GameControllerTest, FifthHintSendsItsEventAndHidesTheButton) {
