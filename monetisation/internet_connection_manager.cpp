@@ -16,6 +16,7 @@ namespace {
 constexpr float kOnlineInterval = 25, kOfflineInterval = 1;
 constexpr float kSlide = 0.35f;
 constexpr float kHiddenOffset = 100;
+constexpr size_t kMaxAnswerBytes = 64 * 1024;  // a country record is a few hundred bytes
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -75,6 +76,7 @@ void InternetConnectionManager::CheckLocationVietnam() {
     request.url = s.regionEndpoint;
     request.connectTimeoutSeconds = s.regionConnectTimeout;
     request.timeoutSeconds = s.regionTimeout;
+    request.maxBodyBytes = kMaxAnswerBytes;
     ++lookups_;
     Ref<InternetConnectionManager> self(this);
     Http().Get(request, [self](const HttpResponse& r) {

@@ -17,9 +17,22 @@
 namespace qv {
 namespace {
 
+struct BodySink {
+  std::string* body;
+  size_t limit;
+  bool overflow = false;
+};
+
+// Returning less than was given makes libcurl stop with a write error.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (sink->body->size() + n > sink->limit) {
+    sink->overflow = true;
+    return 0;
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -75,7 +88,8 @@ HttpResponse Perform(const HttpRequest& request, std::atomic<bool>* cancelled) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms < 1 ? 1L : ms);
   }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+  BodySink sink{&out.body, request.maxBodyBytes};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancelled);
@@ -94,7 +108,9 @@ HttpResponse Perform(const HttpRequest& request, std::atomic<bool>* cancelled) {
     }
   } else {
     out.result = Classify(code);
-    out.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : (errbuf[0] ? errbuf : curl_easy_strerror(code));
+    out.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
+                : sink.overflow ? "answer longer than " + std::to_string(request.maxBodyBytes) + " bytes"
+                                : std::string(errbuf[0] ? errbuf : curl_easy_strerror(code));
     if (out.result == HttpResponse::Result::ConnectionError) out.body.clear();
   }
   curl_slist_free_all(headers);

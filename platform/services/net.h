@@ -16,6 +16,7 @@ struct HttpRequest {
   std::string url;
   double timeoutSeconds = 10.0;        // the whole request; a slower answer is a connection error
   double connectTimeoutSeconds = 0;    // reaching the server; 0 leaves it to the whole-request limit
+  size_t maxBodyBytes = 4u << 20;      // a longer answer is a data-processing error, never kept whole
   std::vector<std::pair<std::string, std::string>> headers;
 };
 

@@ -86,6 +86,8 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
       {"an empty body leaves the value", "", false, true, true, false},
       {"bad JSON counts as no country", "{countryCode: VN", false, true, false, false},
       {"a timeout is an error", "", true, true, false, true},
+      {"an oversized answer is an error", R"({"countryCode":"VN","pad":")" + std::string(200000, 'x') + "\"}", false, true,
+       false, true},
   };
   SetHttp(MakeCurlHttp());
   for (const Row& row : rows) {
