@@ -88,7 +88,7 @@ GameObject* Pill(const char* name, GameObject* parent, const Box& b, const Color
   GameObject* go = Node(name, parent, b);
   Fill(go, color, kRounded);
   go->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-  Label(go, Stretch(), key, 38, color == kWhite ? kInk : kWhite)->gameObject()->GetComponent<Text>();
+  Label(go, Stretch(), key, 38, color == kWhite ? kInk : kWhite);
   return go;
 }
 
@@ -163,6 +163,7 @@ void HouseAdScreen::Build() {
   Label(tag, Stretch(), "ad_label", 32, kInk);
   timer_ = Label(full, At({0.5f, 1}, {0, -80}, {560, 80}), "", 42, kWhite);
   close_ = Pill("Close", full, At({1, 1}, {-130, -80}, {220, 90}), kWhite, "close", [this] { PressClose(); });
+  closeLabel_ = close_->GetComponentInChildren<Text>();
 
   GameObject* confirm = Node("GiveUp", full, Stretch());
   Fill(confirm, Color(0, 0, 0, 0.6f));
@@ -214,8 +215,22 @@ void HouseAdScreen::ShowFullScreen(Kind kind, const HouseAdCard& card, Handlers 
   }
   if (GameObject* c = confirm_.get()) c->SetActive(false);
   if (GameObject* c = close_.get()) c->SetActive(kind == Kind::Rewarded);
+  SetCloseLook(kind == Kind::Rewarded);
   gameObject()->transform().SetAsLastSibling();
   RefreshTimer();
+}
+
+// Before the reward a rewarded ad's control is a small cross; it reads Close once earned.
+void HouseAdScreen::SetCloseLook(bool cross) {
+  GameObject* c = close_.get();
+  Text* t = closeLabel_.get();
+  if (!c || !t) return;
+  if (auto* rt = c->GetComponent<RectTransform>()) {
+    rt->sizeDelta = cross ? Vec2(96, 96) : Vec2(220, 90);
+    rt->SetAnchoredPosition(cross ? Vec2(-72, -80) : Vec2(-130, -80));
+  }
+  t->text = cross ? "\u00D7" : Localised("close");
+  t->fontSize = cross ? 64 : 38;
 }
 
 int HouseAdScreen::SecondsLeft() const {
@@ -224,6 +239,11 @@ int HouseAdScreen::SecondsLeft() const {
 }
 
 bool HouseAdScreen::IsGiveUpAsked() const { return asking_; }
+
+std::string HouseAdScreen::CloseLabel() const {
+  Text* t = closeLabel_.get();
+  return t ? t->text : "";
+}
 
 void HouseAdScreen::RefreshTimer() {
   Text* t = timer_.get();
@@ -244,6 +264,7 @@ void HouseAdScreen::Update() {
     if (GameObject* c = close_.get(); c && !c->activeSelf() && now - shownAt_ >= closeDelay) c->SetActive(true);
   } else if (!granted_ && watched_ >= rewardedDuration) {
     granted_ = true;
+    SetCloseLook(false);
     if (handlers_.rewarded) handlers_.rewarded();
   }
   RefreshTimer();

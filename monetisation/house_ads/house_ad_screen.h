@@ -65,6 +65,8 @@ class HouseAdScreen : public Component {
   // Whole seconds left on a rewarded countdown (0 once granted).
   int SecondsLeft() const;
   bool IsGiveUpAsked() const;
+  // What the close control says now.
+  std::string CloseLabel() const;
 
   // The banner strip: shown at `heightPixels` at the bottom, or hidden.
   void SetBanner(bool shown, int heightPixels);
@@ -86,13 +88,14 @@ class HouseAdScreen : public Component {
   void PressClose();
   void Finish();
   void RefreshTimer();
+  void SetCloseLook(bool cross);
 
   Kind kind_ = Kind::None;
   Handlers handlers_;
   double shownAt_ = 0, watched_ = 0, lastTick_ = 0;
   bool granted_ = false, asking_ = false;
   Ref<GameObject> full_, close_, confirm_, banner_, giveUp_, keep_;
-  Ref<Text> timer_, title_, body_;
+  Ref<Text> timer_, title_, body_, closeLabel_;
   Ref<Image> card_, picture_;
   Ref<Canvas> canvas_;
 };

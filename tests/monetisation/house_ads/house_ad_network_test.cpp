@@ -118,6 +118,7 @@ TEST_F(HouseAdNetworkTest, RewardedCountsDownGrantsAtTheEndAndAsksBeforeGivingUp
   EXPECT_EQ(Screen().SecondsLeft(), 5);
   auto close = Screen().CloseButtonRect();
   ASSERT_TRUE(close) << "a rewarded ad can be closed from the start";
+  EXPECT_EQ(Screen().CloseLabel(), "\u00D7");
   Step(2);
   EXPECT_EQ(Screen().SecondsLeft(), 3);
   Tap(*close);
@@ -133,6 +134,7 @@ TEST_F(HouseAdNetworkTest, RewardedCountsDownGrantsAtTheEndAndAsksBeforeGivingUp
   Step(0.2);
   EXPECT_EQ(std::count(events.begin(), events.end(), "reward reward"), 1);
   EXPECT_EQ(Screen().SecondsLeft(), 0);
+  EXPECT_EQ(Screen().CloseLabel(), "close") << "the control reads Close (the text key, with no text table loaded)";
   Tap(*Screen().CloseButtonRect());
   EXPECT_FALSE(Screen().IsGiveUpAsked()) << "after the grant Close closes";
   EXPECT_EQ(events.back(), "reward hidden");
