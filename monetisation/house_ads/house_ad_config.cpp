@@ -16,7 +16,11 @@ double Number(const Json& o, const char* key, double fallback, double lo, double
   if (it == o.end()) return fallback;
   if (!it->is_number()) Bad(where, std::string("'") + key + "' must be a number");
   const double v = it->get<double>();
-  if (!(v >= lo && v <= hi)) Bad(where, std::string("'") + key + "' must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+  if (!(v >= lo && v <= hi)) {
+    std::ostringstream range;
+    range << "'" << key << "' must be between " << lo << " and " << hi;
+    Bad(where, range.str());
+  }
   return v;
 }
 
