@@ -135,7 +135,11 @@ void AudioManager::PlayBGM(BGMId key, bool forceReplay) {
 
 void AudioManager::PlaySFXOneShot_Internal(SFXId key, std::function<void()> onComplete) {
   AudioClipPtr clip = Lookup(soundDictionary, key, "SFX");
-  if (!clip) return;
+  if (!clip) {
+    // Whoever waits for the end (the unlock banner unmutes the music then) must still hear of it.
+    if (onComplete) onComplete();
+    return;
+  }
   if (AudioSource* source = soundSource.get()) source->PlayOneShot(clip);
   else log::Warning("AudioManager has no sound source: SFX {} not played", ToString(key));
   if (onComplete) Tweens().DelayedCall(clip->length(), std::move(onComplete), true);
