@@ -71,6 +71,7 @@ void CanvasController::Reflect(FieldVisitor& v) {
   v("replayTag", replayTag);
   v("noteAllPuzzles", noteAllPuzzles);
   v("noteSeconds", noteSeconds);
+  v("levelReward", levelReward);
 }
 
 namespace {

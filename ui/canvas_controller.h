@@ -119,6 +119,7 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
   Ref<GameObject> noteAllPuzzles;
   float noteSeconds = 3.5f;
   static constexpr const char* kAllPuzzlesSeenKey = "seen_every_puzzle";
+  Ref<WinOffer> levelReward;  // the level reward offer after a win
 
   void Reflect(FieldVisitor& v) override;
 

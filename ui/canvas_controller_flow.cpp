@@ -219,7 +219,14 @@ void CanvasController::OnLevelWin() {
     next->color = Color(1, 1, 1, 0);
     Ref<CanvasController> self(this);
     UiTweens::Fade(*next, 1, 0.35f).SetEase(Ease::OutCubic).SetDelay(0.6f).OnComplete([self] {
-      if (CanvasController* c = self.get()) c->canPressNext = true;
+      CanvasController* c = self.get();
+      if (!c) return;
+      // An offer over the win screen holds Next until it has closed.
+      auto release = [self] {
+        if (CanvasController* cc = self.get()) cc->canPressNext = true;
+      };
+      WinOffer* offer = c->levelReward.get();
+      if (!offer || !offer->OfferAfterWin(release)) c->canPressNext = true;
     });
   }
   if (UserData::current && UserData::current->hasVibrate) Vibration::Vibrate(10);

@@ -81,6 +81,14 @@ class QuickEraserPopup {
   virtual void OnVisible() = 0;
 };
 
+// An offer over the win screen (levelReward): Next waits until it has closed. `closed` runs once
+// when it is gone; false when there is nothing to offer after this win (`closed` is not called).
+class WinOffer {
+ public:
+  virtual ~WinOffer() = default;
+  virtual bool OfferAfterWin(std::function<void()> closed) = 0;
+};
+
 // The event level select (eventLevelViewController). It closes itself: its close button, or the
 // level transition it starts, which it passes its own Close.
 class EventLevelSelect {

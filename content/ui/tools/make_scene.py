@@ -417,14 +417,17 @@ def canvas():
         'replayTag': 'replayTag',
         'noteAllPuzzles': 'noteAllPuzzles',
     }
+    import skin_screens
+    controller.update(skin_screens.CONTROLLER_REFS)
     return obj('Canvas', [
         {'type': 'RectTransform', 'id': 'canvasRect'},
         {'type': 'Canvas', 'sortingOrder': 0, 'id': 'canvasComponent'},
         {'type': 'CanvasScaler', 'uiScaleMode': 1, 'referenceResolution': [1080, 1920], 'matchWidthOrHeight': 1},
         {'type': 'CanvasAspectFit'},
         controller,
-    ], [top_bar] + folding_marks() + [scene_ads.bottom_bar(bottom), level_select()] + dialogs() +
-        [scene_ads.internet_popup()] + overlays, oid='canvasObject')
+    ], [top_bar] + folding_marks() + [scene_ads.bottom_bar(bottom + skin_screens.play_screen())]
+        + skin_screens.screens() + [level_select()] + dialogs() + [scene_ads.internet_popup()]
+        + skin_screens.banners() + overlays, oid='canvasObject')
 
 
 def confetti():

@@ -27,6 +27,7 @@
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
 #include "ui/canvas_controller.h"
+#include "ui/popup_unlock_eraser.h"
 
 namespace qv {
 namespace {
@@ -70,6 +71,7 @@ class Player {
   int won = 0;
   bool failedStrokeKeptTheLevel = false;
   int declined = 0;
+  int bannersClaimed = 0;
   bool savedOnPause = false;
   bool heldStillWhilePaused = false;
   bool settingsOpened = false;
@@ -148,6 +150,16 @@ class Player {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
     if (!gc || !cc) return Fail("the game scene has no game controller or main screen");
+    if (auto* banner = dynamic_cast<PopupUnlockEraser*>(cc->popupUnlockEraser.get());
+        banner && banner->gameObject()->activeSelf()) {
+      // A skin unlocked at a level start: its banner covers the level until it is claimed.
+      if (banner->btnClaim && banner->btnClaim->gameObject()->activeInHierarchy() &&
+          banner->canvasGroup->interactable && Click(banner->btnClaim.get())) {
+        ++bannersClaimed;
+        Wait(30);
+      }
+      return;
+    }
     if (cc->DeclineDialogs() > 0) {  // the rating offer after a listed level, as a player says later
       ++declined;
       Wait(20);
