@@ -12,10 +12,14 @@
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
+#include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
 #include "ui/canvas_controller.h"
+#include "ui/daily_reward_view.h"
+#include "ui/popup_unlock_eraser.h"
+#include "ui/reward_controller.h"
 
 namespace qv {
 namespace {
@@ -42,11 +46,21 @@ class Player {
   }
   void Wait(double seconds) { StepUntil([] { return false; }, seconds); }
 
-  // A tap at the centre of the next button, through the input system and the UI's raycast, as
-  // a finger would press it; the operation itself when the scene has no such button.
+  // A tap at the centre of a control, through the input system and the UI's raycast, as a
+  // finger would press it. False when the control is not on screen.
+  bool Tap(Component* control) {
+    InputSystem* input = InputSystem::Current();
+    auto* rt = control ? control->GetComponent<RectTransform>() : nullptr;
+    if (!input || !rt || !control->gameObject()->activeInHierarchy()) return false;
+    Tap(rt->ScreenRect());
+    return true;
+  }
+
+  // The next button; the operation itself when the scene has no such button.
   void PressNext() {
     CanvasController* cc = CanvasController::current();
     if (!cc) return;
+    DeclineLevelReward();
     if (!TapImage(cc->buttonNext.get())) cc->ButtonPressNext();
   }
 
@@ -61,6 +75,53 @@ class Player {
     if (!TapImage(cc->buttonHint.get())) return false;
     // The reward reaches the game a quarter second after the ad grants it.
     return StepUntil([&] { return adsClosed_ > closedBefore && gc.isHint; }, 15);
+  }
+
+  // An unlock banner over the screen is claimed once its claim button is up.
+  void ClaimBanner() {
+    CanvasController* cc = CanvasController::current();
+    auto* banner = cc ? dynamic_cast<PopupUnlockEraser*>(cc->popupUnlockEraser.get()) : nullptr;
+    if (!banner || !banner->gameObject()->activeSelf()) return;
+    Button* claim = banner->btnClaim.get();
+    if (!claim || !StepUntil([&] { return claim->gameObject()->activeInHierarchy(); }, 3.0)) return;
+    Wait(0.3);  // the banner has taken input by then
+    Tap(claim);
+    StepUntil([&] { return !banner->gameObject()->activeSelf(); }, 1.0);
+    if (UserData::current && banner->shown()) log::Info("Autoplay: claimed the banner of {}", banner->shown()->id);
+  }
+
+  // The offer over the win screen is declined as a player who wants to go on would: with its
+  // decline control once it has appeared.
+  void DeclineLevelReward() {
+    CanvasController* cc = CanvasController::current();
+    auto* host = cc ? dynamic_cast<LevelRewardHost*>(cc->levelReward.get()) : nullptr;
+    RewardController* offer = host ? host->rewardController.get() : nullptr;
+    if (!offer) return;
+    StepUntil([&] { return cc->canPressNext || offer->IsOpen(); }, 2.0);
+    if (!offer->IsOpen()) return;
+    CanvasGroup* lose = offer->loseItCanvasGroup.get();
+    if (lose && StepUntil([&] { return lose->gameObject()->activeInHierarchy(); }, RewardController::kLoseDelay + 1)) {
+      Wait(RewardController::kLoseFade);
+      Tap(lose);
+    } else {
+      offer->Lose();
+    }
+  }
+
+  // Opens the daily reward screen with its button, claims the gift of the day and goes back.
+  void ClaimDailyGift() {
+    CanvasController* cc = CanvasController::current();
+    auto* daily = cc ? dynamic_cast<DailyRewardView*>(cc->dailyRewardView.get()) : nullptr;
+    if (!daily || !daily->IsAvailable() || !Tap(cc->btnDailyReward.get())) return;
+    Wait(DailyRewardView::kFadeTime + 0.1);
+    for (const Ref<ItemDailyReward>& item : daily->itemsDailyReward) {
+      if (!item || item->status != DailyRewardStatus::Available) continue;
+      Tap(item->btnItem.get());
+      ClaimBanner();
+      break;
+    }
+    Tap(daily->btnBack.get());
+    Wait(DailyRewardView::kFadeTime + 0.1);
   }
 
   // Plays every stage of level `number`; false when one is not solved.
@@ -175,6 +236,8 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
       result.failed += s.levels - i;
       break;
     }
+    p.ClaimBanner();
+    if (i == 0) p.ClaimDailyGift();
     GameController& gc = *GameController::Current();
     const int number = UserData::current ? UserData::current->level : 0;
     const int designId = gc.levelController->designId;
