@@ -7,6 +7,8 @@
 
 #include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "progress/daily_reward_data.h"
+#include "progress/eraser_catalogue.h"
 #include "tools/level_check.h"
 
 namespace {
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   qv::LevelCheckSettings settings;
+  settings.dailyTrackPath = qv::DailyRewardData::kPath;
+  settings.cataloguePath = qv::EraserPropertyPool::kPath;
   bool verbose = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];

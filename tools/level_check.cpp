@@ -14,13 +14,15 @@
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/render/skeletal.h"
+#include "progress/daily_reward_data.h"
+#include "progress/eraser_catalogue.h"
 #include "tools/level_solution.h"
 #include "tools/play_rig.h"
 
 namespace qv {
 
 std::string LevelCheckFinding::Line() const {
-  std::string where = level == 0 ? "index table" : stage == 0 ? fmt::format("level {}", level)
+  std::string where = level == 0 ? (rule == level_rules::kDailyTrack ? "daily track" : "index table") : stage == 0 ? fmt::format("level {}", level)
                                                                 : fmt::format("level {} stage {}", level, stage);
   return fmt::format("{}: {}: {}", where, rule, message);
 }
@@ -178,6 +180,7 @@ class Checker {
   Checker(const LevelCheckSettings& s, LevelCheckReport& r) : s_(s), report_(r) {}
 
   void Run() {
+    CheckDailyTrack();
     std::shared_ptr<LevelIndexData> table;
     try {
       table = Assets::Load<LevelIndexData>(s_.indexPath);
@@ -212,6 +215,18 @@ class Checker {
   }
 
  private:
+  // Every gift of the track can be given: a skin it names is in the catalogue.
+  void CheckDailyTrack() {
+    if (s_.dailyTrackPath.empty()) return;
+    try {
+      auto track = Assets::Load<DailyRewardData>(s_.dailyTrackPath);
+      auto catalogue = Assets::Load<EraserPropertyPool>(s_.cataloguePath);
+      for (std::string& line : track->Problems(*catalogue)) Add(0, 0, kDailyTrack, std::move(line));
+    } catch (const ContentError& e) {
+      Add(0, 0, kDailyTrack, e.what());
+    }
+  }
+
   void Add(int level, int stage, const char* rule, std::string message) {
     report_.findings.push_back({level, stage, rule, std::move(message)});
   }

@@ -19,10 +19,13 @@ struct LevelCheckSettings {
   std::vector<int> levels;  // empty: every level of the table
   ReplaySettings replay;
   FairnessSettings fairness;
+  // The daily reward track and the eraser catalogue whose skins it gives; empty: not checked.
+  std::string dailyTrackPath;
+  std::string cataloguePath;
 };
 
 struct LevelCheckFinding {
-  int level = 0;  // 0: the index table itself
+  int level = 0;  // 0: the index table itself (or, for the daily-track rule, that track)
   int stage = 0;  // 1-based; 0: the level as a whole
   std::string rule;
   std::string message;
@@ -61,6 +64,7 @@ inline constexpr const char* kNoSolution = "no-solution";
 inline constexpr const char* kSolutionFails = "solution-fails";
 inline constexpr const char* kSolvedWithoutStroke = "solved-without-stroke";
 inline constexpr const char* kMisleadingHint = "misleading-hint";
+inline constexpr const char* kDailyTrack = "daily-track";
 }  // namespace level_rules
 
 }  // namespace qv

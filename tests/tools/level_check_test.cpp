@@ -172,5 +172,33 @@ TEST(ShippedLevels, RiggedAndMultiStageLevelsPass) {
   EXPECT_EQ(r.passed, 3);
 }
 
+TEST_F(LevelCheckTest, ADailyGiftOfASkinTheCatalogueLacksIsRejected) {
+  const struct {
+    const char* eraser;
+    bool ok;
+  } rows[] = {{"eraser_9", true}, {"eraser_99", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.eraser);
+    Json track = Json::parse(R"({"type": "DailyRewardData", "ListReward": [
+      {"rewardType": "ItemHint", "quantity": 1, "icon": "levels/cover.png"},
+      {"rewardType": "Eraser", "eraser_id": "", "icon": "levels/cover.png"}]})");
+    track["ListReward"][1]["eraser_id"] = r.eraser;
+    WriteJson("levels/daily.json", track);
+    Write();
+    LevelCheckSettings s;
+    s.indexPath = "levels/index.json";
+    s.levels = {1};
+    s.dailyTrackPath = "levels/daily.json";
+    s.cataloguePath = "erasers/eraser_pool.json";
+    const LevelCheckReport report = CheckLevels(s);
+    EXPECT_EQ(report.ok(), r.ok) << Lines(report);
+    if (!r.ok) {
+      ASSERT_EQ(report.findings.size(), 1u);
+      EXPECT_EQ(report.findings[0].Line().rfind("daily track: daily-track: ", 0), 0u) << report.findings[0].Line();
+      EXPECT_NE(report.findings[0].message.find("eraser_99"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
