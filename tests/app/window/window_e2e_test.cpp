@@ -2,7 +2,9 @@
 // through SDL's own queue, as a player's mouse would send them. Five levels are played, the first
 // with a stroke that stops too early and is tried again; Next is pressed after each win, the
 // window loses and regains focus (the record is saved and the game holds still), the settings
-// group is opened and closed, the window is closed, and the saved record is read back.
+// group is opened and closed, the window is closed, and the saved record is read back. On the way
+// the day's gift is claimed on the daily track, and on level 3 the skin it unlocks is claimed from
+// its banner, chosen in the eraser collection and erased with.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,12 @@
 #include "tools/autoplay.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
+#include "erasing/eraser_brush.h"
+#include "erasing/erasing_controller.h"
+#include "progress/eraser_catalogue.h"
 #include "ui/canvas_controller.h"
+#include "ui/daily_reward_view.h"
+#include "ui/erasers_view.h"
 #include "ui/popup_unlock_eraser.h"
 
 namespace qv {
@@ -72,6 +79,10 @@ class Player {
   bool failedStrokeKeptTheLevel = false;
   int declined = 0;
   int bannersClaimed = 0;
+  int hintsBefore = -1, hintsAfter = -1;
+  std::string hintBadge;
+  std::string chosenSkin;
+  bool stampChanged = false;
   bool savedOnPause = false;
   bool heldStillWhilePaused = false;
   bool settingsOpened = false;
@@ -81,7 +92,8 @@ class Player {
  private:
   enum class Phase {
     WaitLevel, Stroke, CheckFailedStroke, AfterStroke, LoseFocus, CheckPaused,
-    OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done
+    OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done,
+    OpenDaily, ClaimDaily, CloseDaily, OpenCollection, ChooseSkin, CloseCollection
   };
 
   static SDL_Event Focus(Uint8 what) {
@@ -146,6 +158,13 @@ class Player {
     Wait(10);
   }
 
+  // The brush stamp the stroke controller erases with.
+  static SpritePtr BrushStamp() {
+    GameController* gc = GameController::Current();
+    EraseBrushController* brush = gc && gc->erasingController ? gc->erasingController->brushController.get() : nullptr;
+    return brush && brush->spriteRenderer ? brush->spriteRenderer->sprite : nullptr;
+  }
+
   void Decide() {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
@@ -169,9 +188,63 @@ class Player {
       case Phase::WaitLevel:
         if (LevelReadyForPlay()) {
           Wait(30);
-          phase_ = Phase::Stroke;
+          // On level 1 the day's gift is claimed; on level 3, with its skin just unlocked, the
+          // collection is opened and that skin chosen.
+          phase_ = won == 0 && !dailyTried_ ? Phase::OpenDaily : won == 2 && !skinTried_ ? Phase::OpenCollection
+                                                                                       : Phase::Stroke;
         }
         return;
+      case Phase::OpenDaily:
+        dailyTried_ = true;
+        hintsBefore = UserData::current ? UserData::current->itemHint : -1;
+        if (!Click(cc->btnDailyReward.get())) return Fail("no daily reward button to press");
+        Wait(45);
+        phase_ = Phase::ClaimDaily;
+        return;
+      case Phase::ClaimDaily: {
+        auto* daily = dynamic_cast<DailyRewardView*>(cc->dailyRewardView.get());
+        if (!daily || !daily->gameObject()->activeSelf()) return Fail("the daily reward screen did not open");
+        if (!Click(daily->itemsDailyReward[0]->btnItem.get())) return Fail("day 1 of the daily track is not there");
+        Wait(20);
+        phase_ = Phase::CloseDaily;
+        return;
+      }
+      case Phase::CloseDaily: {
+        auto* daily = dynamic_cast<DailyRewardView*>(cc->dailyRewardView.get());
+        hintsAfter = UserData::current ? UserData::current->itemHint : -1;
+        hintBadge = cc->txtHint && cc->notiHint->activeSelf() ? cc->txtHint->text : "";
+        if (!Click(daily->btnBack.get())) return Fail("the daily screen has no back button");
+        Wait(45);
+        phase_ = Phase::WaitLevel;
+        return;
+      }
+      case Phase::OpenCollection:
+        skinTried_ = true;
+        stampBefore_ = BrushStamp();
+        if (!Click(cc->btnEraser.get())) return Fail("no eraser button to press");
+        Wait(45);
+        phase_ = Phase::ChooseSkin;
+        return;
+      case Phase::ChooseSkin: {
+        auto* view = dynamic_cast<ErasersView*>(cc->eraserView.get());
+        if (!view || !view->gameObject()->activeSelf()) return Fail("the eraser collection did not open");
+        ButtonEraser* chosen = nullptr;
+        for (const auto& b : view->listErasers)
+          if (b && b->isUnlocked && !b->isCurrent) chosen = b.get();
+        if (!chosen || !Click(chosen->thisButton.get())) return Fail("no other unlocked skin to choose");
+        chosenSkin = chosen->eraser->id;
+        Wait(10);
+        phase_ = Phase::CloseCollection;
+        return;
+      }
+      case Phase::CloseCollection: {
+        auto* view = dynamic_cast<ErasersView*>(cc->eraserView.get());
+        if (!Click(view->btnBack.get())) return Fail("the collection has no back button");
+        Wait(45);
+        stampChanged = BrushStamp() != stampBefore_ && BrushStamp() == EraserPropertyPool::Default()->Get(chosenSkin)->spriteMask;
+        phase_ = Phase::WaitLevel;
+        return;
+      }
       case Phase::Stroke: {
         const auto* solution = gc->levelController->gameObject()->GetComponent<LevelSolution>();
         const SolutionStroke* stroke = solution ? solution->Stage(gc->levelStageIndex) : nullptr;
@@ -257,6 +330,9 @@ class Player {
   int frames_ = 0;
   int stageBefore_ = 0;
   bool triedShortStroke_ = false;
+  bool dailyTried_ = false;
+  bool skinTried_ = false;
+  SpritePtr stampBefore_;
   bool closing_ = false;
 };
 
@@ -280,6 +356,11 @@ TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
   EXPECT_TRUE(player.heldStillWhilePaused) << "no frame runs while the window is out of focus";
   EXPECT_TRUE(player.settingsOpened);
   EXPECT_TRUE(player.settingsClosed);
+  EXPECT_EQ(player.hintsAfter, player.hintsBefore + 1) << "day 1 of the daily track gives a hint";
+  EXPECT_EQ(player.hintBadge, std::to_string(player.hintsAfter));
+  EXPECT_EQ(player.bannersClaimed, 1) << "level 3 unlocks its skin with a banner";
+  EXPECT_FALSE(player.chosenSkin.empty());
+  EXPECT_TRUE(player.stampChanged) << "the chosen skin's stamp is on the brush, and level 3 was solved with it";
 
   std::ifstream in(data / "prefs.json");
   ASSERT_TRUE(in) << "closing the window wrote no preferences file";
