@@ -72,8 +72,7 @@ struct GameSceneTest : ::testing::Test {
 TEST_F(GameSceneTest, EveryControlOfTheMainScreenIsWired) {
   // The screens of other features join the scene later; every other authored field of the main
   // screen is set.
-  const std::set<std::string> toCome = {"eraserView", "popupUnlockEraser", "dailyRewardView",
-                                        "eventLevelViewController", "eraserPopup"};
+  const std::set<std::string> toCome = {"eventLevelViewController"};
   SaveContext outside;  // references written by instance, so only an unset one writes null
   const Json fields = WriteFields(*cc, outside);
   for (const std::string& name : toCome) EXPECT_TRUE(fields.contains(name)) << name << " is an authored field";
