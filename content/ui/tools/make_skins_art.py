@@ -124,11 +124,16 @@ def skip_icon(doc, s):
 
 
 def quick_button():
-    """The play screen's control that opens the quick picker: an eraser over a palette."""
+    """The play screen's control that opens the quick picker: three skins on a teal disc."""
     doc = Doc()
-    doc.add(shade(doc, circle(0, 0, 0.62), '#b58cff', d=0.08))
+    doc.add(shade(doc, circle(0, 0, 0.62), '#2fc6a6', d=0.08))
     doc.add(gloss(-0.22, 0.3, 0.22, 0.09, rot=30, op=0.5))
-    icon_eraser(doc, 1.0)
+    heart = ('<path d="M0 -0.4 C-0.18 -0.28 -0.27 -0.18 -0.27 -0.09 C-0.27 0.0 -0.19 0.05 -0.12 0.05 '
+             'C-0.06 0.05 -0.02 0.01 0 -0.03 C0.02 0.01 0.06 0.05 0.12 0.05 C0.19 0.05 0.27 0.0 0.27 -0.09 '
+             'C0.27 -0.18 0.18 -0.28 0 -0.4 Z"/>')
+    doc.add(fill(heart, '#ff5d73', sw=0.05))
+    doc.add(fill(poly(star_pts(-0.22, 0.2, 0.2, 0.09, 5, 90)), '#ffd23f', sw=0.05))
+    doc.add(fill(circle(0.22, 0.2, 0.15), '#6ec6ff', sw=0.05))
     render('quick_eraser', doc, 140, 140)
 
 
