@@ -18,6 +18,8 @@
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
+#include "ui/daily_reward_view.h"
+#include "ui/erasers_view.h"
 #include "ui/screen_fitting.h"
 
 namespace qv {
@@ -141,6 +143,14 @@ TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
     for (TextLocalize* t : go->GetComponents<TextLocalize>())
       if (!t->key.empty() && t->gameObject()->GetComponent<Text>())
         slots.push_back({t->gameObject()->GetComponent<Text>(), {t->key}, t->key == "version" ? " 10.20.30" : ""});
+  // Captions the skin screens set by code.
+  for (auto& go : engine.objects()) {
+    for (ButtonEraser* b : go->GetComponents<ButtonEraser>()) {
+      slots.push_back({b->txtLevel.get(), {"level"}, " 30"});
+      slots.push_back({b->txtLevel.get(), {"daily_reward"}, ""});
+    }
+    for (ItemDailyReward* item : go->GetComponents<ItemDailyReward>()) slots.push_back({item->txtDay.get(), {"day"}, " 7"});
+  }
   for (const Slot& slot : slots) {
     ASSERT_NE(slot.label, nullptr);
     auto* rt = slot.label->GetComponent<RectTransform>();

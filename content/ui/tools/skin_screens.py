@@ -54,10 +54,11 @@ def eraser_view():
              'objCurrent': 'eraserCurrent%d' % i, 'objAds': 'eraserAds%d' % i,
              'currentSprite': SKINS + 'slot_current.png', 'normalprite': SKINS + 'slot_normal.png',
              'colorNormal': [1, 1, 1, 1], 'colorDisable': [0.62, 0.6, 0.68, 1]}], [
-            obj('Picture', [rt(CENTER, [0, 24], [190, 190]), img(None, raycast=False, preserveAspect=True,
+            obj('Picture', [rt(CENTER, [0, 34], [180, 180]), img(None, raycast=False, preserveAspect=True,
                                                                  id='eraserPicture%d' % i)]),
-            obj('Caption', [rt(BOTTOM, [0, 34], [270, 50]), label('', 34, INK, cid='eraserCaption%d' % i),
-                            localized('')]),
+            # Two lines where a language's caption is long.
+            obj('Caption', [rt(BOTTOM, [0, 52], [270, 86]),
+                            dict(label('', 28, INK, cid='eraserCaption%d' % i), wrap=True), localized('')]),
             obj('Current', [rt([1, 1], [-34, -34], [70, 70]), img('marker_current.png', raycast=False)],
                 oid='eraserCurrent%d' % i, scale=[0, 0, 1]),
             obj('Ads', [rt([0, 1], [44, -34], [80, 58]), img('ad_tag.png', raycast=False)], oid='eraserAds%d' % i,
