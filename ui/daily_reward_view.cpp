@@ -127,6 +127,7 @@ void ItemDailyReward::Claim() {
   SetAnimation(false);
   record.readyGetDailyReward = false;
   record.lastDayGetDailyReward = FormatDate(LocalToday());
+  UserData::Save();  // a gift claimed is not claimed twice after a crash
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::ClaimReward);
 }
 

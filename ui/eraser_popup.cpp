@@ -73,6 +73,7 @@ void EraserPopup::Choose(EraserSelectionView& view) {
   if (!view.eraserProperty) return;
   if (EraseBrushController* brush = brushController.get()) brush->SetProperty(view.eraserProperty);
   if (UserData::current) UserData::current->eraserId = view.eraserProperty->id;
+  UserData::Save();  // a skin chosen is kept even if the game is killed
 }
 
 void EraserPopup::SelectButtonPressed(int index) {
@@ -97,6 +98,7 @@ void EraserPopup::UnlockButtonPressed(int index) {
         auto& record = UserData::current;
         if (record && v->eraserProperty && !record->EraserIsUnlocked(v->eraserProperty->id))
           record->unlockedEraserIds.push_back(v->eraserProperty->id);
+        UserData::Save();
       },
       kAdPosition);
 }

@@ -72,6 +72,7 @@ void RewardController::Claim() {
         if (auto& record = UserData::current) {
           record->eraserId = r->eraserProperty->id;
           if (!record->EraserIsUnlocked(r->eraserProperty->id)) record->unlockedEraserIds.push_back(r->eraserProperty->id);
+          UserData::Save();  // a skin paid for is kept even if the game is killed
         }
         if (EraseBrushController* brush = r->brushController.get()) brush->SetProperty(r->eraserProperty);
         r->Close();

@@ -55,6 +55,9 @@ TEST_F(Daily, AClaimAtMidnightLeavesTheNextGiftForTheNextDateOnly) {
   EXPECT_EQ(record().DayGetDailyReward, 2);
   EXPECT_EQ(record().lastDayGetDailyReward, "2026-12-24");
   EXPECT_FALSE(record().readyGetDailyReward);
+  const Json stored = Json::parse(Prefs().GetString(UserData::kPrefsKey, "{}"));
+  EXPECT_EQ(stored.value("DayGetDailyReward", 0), 2) << "the claim is stored at once";
+  EXPECT_EQ(stored.value("lastDayGetDailyReward", ""), "2026-12-24");
   EXPECT_EQ(Item(1)->status, DailyRewardStatus::Received);
   EXPECT_EQ(Item(1)->iconCheck->sprite, Item(1)->iconDone);
   Claim(1);  // pressing it again gives nothing

@@ -165,6 +165,8 @@ TEST_F(LevelReward, ClaimingBuysTheSkinAndPutsItOnTheBrush) {
     EXPECT_EQ(std::count(record().unlockedEraserIds.begin(), record().unlockedEraserIds.end(), id), 1);
   }
   EXPECT_EQ(record().tempData.rewardedAdsCount, 2);
+  const Json stored = Json::parse(Prefs().GetString(UserData::kPrefsKey, "{}"));
+  EXPECT_EQ(stored.value("eraserId", ""), "eraser_8") << "the skin paid for is stored at once";
 }
 
 TEST_F(LevelReward, EveryFifthWinOffersTheNextAdvertisementSkinBeforeNext) {
