@@ -77,6 +77,14 @@ class Player {
     return StepUntil([&] { return adsClosed_ > closedBefore && gc.isHint; }, 15);
   }
 
+  // One hint item used as a player would: the hint button while items are in stock.
+  bool SpendHintItem(GameController& gc) {
+    CanvasController* cc = CanvasController::current();
+    if (!cc || !UserData::current || UserData::current->itemHint <= 0 || gc.isHint) return false;
+    if (!TapImage(cc->buttonHint.get())) return false;
+    return StepUntil([&] { return gc.isHint; }, 2);
+  }
+
   // An unlock banner over the screen is claimed once its claim button is up.
   void ClaimBanner() {
     CanvasController* cc = CanvasController::current();
@@ -243,6 +251,8 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     const int designId = gc.levelController->designId;
     const double start = p.clock();
     bool paidHint = false;
+    // The items (the daily gift's hint) go first, on the levels before the one paid by an ad.
+    if (i + 1 < s.rewardedHintAt && p.SpendHintItem(gc)) log::Info("Autoplay: used a hint item on level {}", number);
     if (i + 1 == s.rewardedHintAt) {
       paidHint = p.HintPaidByAd(gc);
       if (paidHint) ++result.rewardedHints;

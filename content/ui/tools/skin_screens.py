@@ -40,6 +40,10 @@ def caption(text, size, color=INK, cid=None, key=None):
 
 # ---- eraser collection -----------------------------------------------------------------------
 
+# Full-screen screens keep their controls above the bottom advertisement banner (about 160 canvas
+# units high).
+
+
 def eraser_view():
     buttons = []
     for i, _ in enumerate(catalogue()):
@@ -71,7 +75,7 @@ def eraser_view():
                                      'eraserPropertyPool': 'erasers/eraser_pool.json'}], [
         obj('Title', [rt(TOP, [0, -150], [900, 100]), label('Erasers', 72, INK), localized('erasers')]),
         *buttons,
-        pill('Back', [380, 120], [0, -800], PURPLE, {'type': 'Button', 'id': 'eraserBack'}, 'back', oid='eraserBackButton'),
+        pill('Back', [380, 120], [0, -720], PURPLE, {'type': 'Button', 'id': 'eraserBack'}, 'back', oid='eraserBackButton'),
     ], oid='eraserCollection', active=False)
 
 
@@ -151,13 +155,13 @@ def daily_view():
                                 'eraserPropertyPool': 'erasers/eraser_pool.json'}], [
         obj('Gift', [rt(TOP, [-330, -150], [130, 130]), img('gift.png', raycast=False)]),
         obj('Title', [rt(TOP, [40, -150], [700, 100]), label('Daily Reward', 68, INK), localized('daily_reward')]),
-        obj('Viewport', [rt([0, 0], [0, 20], [0, -560], anchor_max=[1, 1]), {'type': 'RectMask2D'},
+        obj('Viewport', [rt([0, 0], [0, 110], [0, -700], anchor_max=[1, 1]), {'type': 'RectMask2D'},
                          img(None, color=[1, 1, 1, 0]),
                          {'type': 'ScrollRect', 'id': 'dailyScroll', 'content': 'dailyContent', 'horizontal': False}], [
             obj('Content', [{'type': 'RectTransform', 'id': 'dailyContent', 'anchorMin': [0.5, 0],
                              'anchorMax': [0.5, 0], 'pivot': [0.5, 0], 'anchoredPosition': [0, 0],
                              'sizeDelta': [1000, ROW * DAYS]}], [track] + items)]),
-        pill('Back', [380, 120], [0, -830], PURPLE, {'type': 'Button', 'id': 'dailyBack'}, 'back', oid='dailyBackButton'),
+        pill('Back', [380, 120], [0, -720], PURPLE, {'type': 'Button', 'id': 'dailyBack'}, 'back', oid='dailyBackButton'),
     ], oid='dailyReward', active=False)
 
 
@@ -197,7 +201,7 @@ def eraser_popup():
         # A tap beside the picker closes it.
         obj('Outside', [stretch(), img(None, color=[0, 0, 0, 0.25]),
                         dialog_button('canvas', 'SetEraserPopupVisible', boolArgument=False)]),
-        obj('Card', panel([960, 280], (0, -560)), views + [
+        obj('Card', panel([960, 280], (0, -420)), views + [
             obj('Close', [rt([1, 1], [-10, -10], [90, 90]), img(COMMON + 'circle.png', color=PURPLE),
                           dialog_button('canvas', 'SetEraserPopupVisible', boolArgument=False)],
                 [obj('X', caption('×', 60, WHITE))]),
