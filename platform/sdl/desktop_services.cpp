@@ -12,7 +12,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   if (!options.dataFolder.empty()) SetDataFolder(options.dataFolder);
   std::filesystem::path folder = DataFolder();
   log::Info("User data folder: {}", folder.string());
-  SetPrefs(std::make_unique<FilePrefs>(folder));
+  PrefsSlot().Set(std::make_unique<FilePrefs>(folder));
   auto device = std::make_unique<DesktopDevice>(folder);
   device->SetNetworkOverride(options.network);
   SetDevice(std::move(device));

@@ -190,29 +190,16 @@ bool FilePrefs::Flush() {
 
 // ---- process-wide store
 
-namespace {
-std::unique_ptr<PrefsStore>& CurrentPrefs() {
-  static std::unique_ptr<PrefsStore> store = std::make_unique<MemoryPrefs>();
-  return store;
+ServiceSlot<PrefsStore>& PrefsSlot() {
+  static ServiceSlot<PrefsStore> slot(MakeDefault<PrefsStore, MemoryPrefs>);
+  return slot;
 }
 
+namespace {
 std::mutex g_folder_mutex;
 fs::path g_folder;  // empty = default
 bool g_folder_made = false;
 }  // namespace
-
-PrefsStore& Prefs() { return *CurrentPrefs(); }
-
-void SetPrefs(std::unique_ptr<PrefsStore> store) {
-  CurrentPrefs() = store ? std::move(store) : std::make_unique<MemoryPrefs>();
-}
-
-MemoryPrefs& UseMemoryPrefs() {
-  auto store = std::make_unique<MemoryPrefs>();
-  MemoryPrefs& ref = *store;
-  SetPrefs(std::move(store));
-  return ref;
-}
 
 fs::path DefaultDataFolder() {
   // XDG: a relative XDG_DATA_HOME is invalid and ignored.

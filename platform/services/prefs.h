@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/service_slot.h"
 #include "platform/services/safe_file.h"
 
 namespace qv {
@@ -84,10 +85,8 @@ class FilePrefs : public MemoryPrefs {
 };
 
 // The current store. Starts as an in-memory store.
-PrefsStore& Prefs();
-void SetPrefs(std::unique_ptr<PrefsStore> store);
-// Installs a fresh in-memory store and returns it (tests).
-MemoryPrefs& UseMemoryPrefs();
+ServiceSlot<PrefsStore>& PrefsSlot();
+inline PrefsStore& Prefs() { return PrefsSlot().Get(); }
 
 // The user data folder: set by the command line, else $XDG_DATA_HOME/quorvel, else
 // ~/.local/share/quorvel. Created on first use (a failure is logged; the path is returned anyway).

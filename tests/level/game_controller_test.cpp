@@ -79,7 +79,7 @@ struct GameControllerTest : ::testing::Test {
   GameController* gc = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     AppTempData::level_event_summer = false;
     RemoteConfigControl::ResetStatics();

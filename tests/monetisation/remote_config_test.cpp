@@ -16,7 +16,7 @@ namespace {
 
 struct RemoteConfigTest : ::testing::Test {
   Engine engine;
-  MemoryPrefs& prefs = UseMemoryPrefs();
+  MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   RecordingAnalytics& analytics = UseRecordingAnalytics();
   ScriptedRemoteConfig& service = UseScriptedRemoteConfig();
   TrackerController* tracker = nullptr;

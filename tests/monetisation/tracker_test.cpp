@@ -26,7 +26,7 @@ struct TrackerTest : ::testing::Test {
   TrackerController* tracker = nullptr;
 
   TrackerTest() {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     UserData::Load();
     AppTempData::level_event_summer = false;

@@ -19,7 +19,7 @@ EraserPropertyPtr Skin(const std::string& id, UnlockType type, int quantity) {
 
 struct CatalogueTest : ::testing::Test {
   Engine engine;
-  MemoryPrefs& prefs = UseMemoryPrefs();
+  MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   EraserPropertyPool pool;
   UserData record;
 

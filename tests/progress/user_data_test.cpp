@@ -17,7 +17,7 @@ namespace {
 
 struct RecordTest : ::testing::Test {
   Engine engine;
-  MemoryPrefs& prefs = UseMemoryPrefs();
+  MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   RecordingAnalytics& analytics = UseRecordingAnalytics();
   TrackerController* tracker = nullptr;
 
@@ -158,19 +158,19 @@ TEST_F(RecordTest, RecordSurvivesARelaunchThroughThePreferencesFile) {
   const auto dir = std::filesystem::temp_directory_path() / ("qv_record_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    SetPrefs(std::make_unique<FilePrefs>(dir));
+    PrefsSlot().Set(std::make_unique<FilePrefs>(dir));
     engine.CreateGameObject("save")->AddComponent<SerializeEventHandler>();
     UserData::current->level = 42;
     UserData::current->UnlockEraser("eraser_3");
     engine.NotifyPause(true);  // focus loss: the file is written now
   }
   UserData::Unload();
-  SetPrefs(std::make_unique<FilePrefs>(dir));  // a new process reads the file
+  PrefsSlot().Set(std::make_unique<FilePrefs>(dir));  // a new process reads the file
   ASSERT_TRUE(UserData::Load());
   EXPECT_EQ(UserData::current->level, 42);
   EXPECT_EQ(UserData::current->activeCount, 2);
   EXPECT_EQ(UserData::current->unlockedEraserIds, (std::vector<std::string>{"eraser_0", "eraser_3"}));
-  UseMemoryPrefs();
+  PrefsSlot().Install<MemoryPrefs>();
   std::filesystem::remove_all(dir);
 }
 

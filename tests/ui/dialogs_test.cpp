@@ -25,7 +25,7 @@ struct DialogsTest : ::testing::Test {
   WarningController* warning = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     engine.LoadScene("Game");
     cc = CanvasController::current();
@@ -37,7 +37,7 @@ struct DialogsTest : ::testing::Test {
   }
   void TearDown() override {
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
   }
   void Steps(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Step(kFrame);

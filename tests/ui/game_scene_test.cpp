@@ -34,7 +34,7 @@ struct GameSceneTest : ::testing::Test {
   CanvasController* cc = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     FrameRenderer::Get().SetSize(540, 960);
     engine.LoadScene("Game");
@@ -45,7 +45,7 @@ struct GameSceneTest : ::testing::Test {
   }
   void TearDown() override {
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
     FrameRenderer::Get().SetSize(1080, 1920);
   }
   template <class F>
@@ -247,7 +247,7 @@ namespace {
 
 // A phone with a notch: 90 of its 2400 rows are covered at the top.
 TEST(GameSceneSafeAreaTest, NothingOfTheTopBandSitsUnderTheNotch) {
-  UseMemoryPrefs();
+  PrefsSlot().Install<MemoryPrefs>();
   UserData::Unload();
   FrameRenderer::Get().SetSize(1080, 2400);
   Screen::SetSafeArea(Rect{0, 0, 1080, 2310});
@@ -277,7 +277,7 @@ TEST(GameSceneSafeAreaTest, NothingOfTheTopBandSitsUnderTheNotch) {
   AvoidSafeArea::unsafeAreaRatio = -1;
   FrameRenderer::Get().SetSize(1080, 1920);
   UserData::Unload();
-  SetPrefs(nullptr);
+  PrefsSlot().Set(nullptr);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct LevelViewTest : ::testing::Test {
   LevelViewController* view = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     engine.LoadScene("Game");
     cc = CanvasController::current();
@@ -45,7 +45,7 @@ struct LevelViewTest : ::testing::Test {
   }
   void TearDown() override {
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
     SetDevice(nullptr);
     RemoteConfigControl::ResetStatics();
     AppTempData::level_event_summer = false;

@@ -75,12 +75,12 @@ struct MainScreenTest : ::testing::Test {
   std::shared_ptr<GameState> state = std::make_shared<GameState>();
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
   }
   void TearDown() override {
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
   }
 
   // Builds the fixture scene; prefs and the record are read as a launch would read them.

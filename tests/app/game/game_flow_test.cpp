@@ -27,13 +27,13 @@ struct GameFlowTest : ::testing::Test {
   GameController* gc = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     FrameRenderer::Get().SetSize(540, 960);
   }
   void TearDown() override {
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
   }
   // The game scene launched with the player's record at `level`.
   void Launch(int level, bool settle = true) {

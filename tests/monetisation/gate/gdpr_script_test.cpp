@@ -19,7 +19,7 @@ GDPRScript* Build(Engine& engine, GameObject* checker) {
 TEST(GDPRScriptTest, CheckerFollowsTheStoredKeyAndTheGateOpensWithTheAdStack) {
   for (bool stored : {false, true}) {
     Engine engine;
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     if (stored) Prefs().SetInt("CMP", 1);
     GameObject* checker = engine.CreateGameObject("InternetChecker");
     checker->SetActive(!stored);
@@ -32,7 +32,7 @@ TEST(GDPRScriptTest, CheckerFollowsTheStoredKeyAndTheGateOpensWithTheAdStack) {
     ASSERT_NE(AdsManagerAdmob::Existing(), nullptr);
     EXPECT_TRUE(AdsManagerAdmob::Existing()->started) << "the stack starts in the frame the gate opens";
   }
-  SetPrefs(nullptr);
+  PrefsSlot().Set(nullptr);
 }
 
 }  // namespace

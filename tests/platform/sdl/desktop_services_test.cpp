@@ -32,7 +32,7 @@ TEST(DesktopServices, EverythingLandsInTheGivenDataFolder) {
   EXPECT_EQ(test::Lines(test::ReadText(folder / "analytics.jsonl")).size(), 1u);
   EXPECT_EQ(test::Lines(test::ReadText(folder / "attribution.jsonl")).size(), 1u);
 
-  SetPrefs(nullptr);
+  PrefsSlot().Set(nullptr);
   SetDevice(nullptr);
   SetHttp(nullptr);
   SetAnalytics(nullptr);

@@ -156,17 +156,17 @@ TEST(FilePrefs, FailedWriteKeepsThePreviousFileAndRetriesLater) {
 }
 
 TEST(Prefs, ProcessStoreIsReplaceable) {
-  MemoryPrefs& mem = UseMemoryPrefs();
+  MemoryPrefs& mem = PrefsSlot().Install<MemoryPrefs>();
   Prefs().SetInt("sfx", 0);
   EXPECT_EQ(mem.GetInt("sfx", 1), 0);
 
   TempDir dir;
-  SetPrefs(std::make_unique<FilePrefs>(dir.path()));
+  PrefsSlot().Set(std::make_unique<FilePrefs>(dir.path()));
   EXPECT_FALSE(Prefs().HasKey("sfx"));
   Prefs().SetString("ID_Admob_Bidding", "a,b");
   EXPECT_TRUE(Prefs().Flush());
   EXPECT_EQ(FilePrefs(dir.path()).GetString("ID_Admob_Bidding"), "a,b");
-  UseMemoryPrefs();
+  PrefsSlot().Install<MemoryPrefs>();
 }
 
 TEST(DataFolder, FollowsXdgThenHomeAndIsMadeOnDemand) {
