@@ -73,7 +73,7 @@ void MakeRunRepeatable() {
     const double t = Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0.0;
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(start + std::chrono::duration<double>(t));
   });
-  SetHttp(std::make_unique<FrameLockedHttp>(ReleaseHttp(), kNetworkFrames));
+  HttpSlot().Set(std::make_unique<FrameLockedHttp>(HttpSlot().Release(), kNetworkFrames));
 }
 
 // The house-ad network as the options ask; false (reported) when the file is unusable.

@@ -43,6 +43,12 @@ class ServiceSlot {
     Set(std::move(service));
     return ref;
   }
+  // Takes the installed service out (to wrap it, say); the default takes its place.
+  std::unique_ptr<Service> Release() {
+    auto out = std::move(current_);
+    Set(nullptr);
+    return out;
+  }
   void Reset() { Set(nullptr); }
   // Bumped by every Set, so what was built with the old service knows it is stale.
   std::uint64_t generation() const { return generation_; }

@@ -16,7 +16,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   auto device = std::make_unique<DesktopDevice>(folder);
   device->SetNetworkOverride(options.network);
   SetDevice(std::move(device));
-  SetHttp(MakeCurlHttp());
+  HttpSlot().Set(MakeCurlHttp());
   SetAnalytics(std::make_unique<FileAnalytics>(folder));
   SetAttribution(std::make_unique<FileAttribution>(folder));
   SetCrashReporter(std::make_unique<LocalCrashReporter>());
@@ -24,7 +24,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
 
 void ShutdownDesktopServices() {
   Prefs().Flush();
-  SetHttp(nullptr);
+  HttpSlot().Set(nullptr);
 }
 
 }  // namespace qv

@@ -78,30 +78,9 @@ int FakeHttp::RequestCount(const std::string& url) const {
   return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [&](const HttpRequest& r) { return r.url == url; }));
 }
 
-namespace {
-std::unique_ptr<HttpClient>& CurrentHttp() {
-  static std::unique_ptr<HttpClient> client = std::make_unique<NullHttp>();
-  return client;
-}
-}  // namespace
-
-HttpClient& Http() { return *CurrentHttp(); }
-
-void SetHttp(std::unique_ptr<HttpClient> client) {
-  CurrentHttp() = client ? std::move(client) : std::make_unique<NullHttp>();
-}
-
-std::unique_ptr<HttpClient> ReleaseHttp() {
-  std::unique_ptr<HttpClient> out = std::move(CurrentHttp());
-  CurrentHttp() = std::make_unique<NullHttp>();
-  return out;
-}
-
-FakeHttp& UseFakeHttp() {
-  auto c = std::make_unique<FakeHttp>();
-  FakeHttp& ref = *c;
-  SetHttp(std::move(c));
-  return ref;
+ServiceSlot<HttpClient>& HttpSlot() {
+  static ServiceSlot<HttpClient> slot(MakeDefault<HttpClient, NullHttp>);
+  return slot;
 }
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 struct HttpRequest {
@@ -97,11 +99,7 @@ class FrameLockedHttp : public HttpClient {
   std::shared_ptr<State> state_;
 };
 
-HttpClient& Http();
-void SetHttp(std::unique_ptr<HttpClient> client);
-// Takes the current client out (a NullHttp takes its place), e.g. to wrap it.
-std::unique_ptr<HttpClient> ReleaseHttp();
-// Installs a fresh FakeHttp and returns it (tests).
-FakeHttp& UseFakeHttp();
+ServiceSlot<HttpClient>& HttpSlot();
+inline HttpClient& Http() { return HttpSlot().Get(); }
 
 }  // namespace qv

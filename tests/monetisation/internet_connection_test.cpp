@@ -21,7 +21,7 @@ class InternetConnectionTest : public ::testing::Test {
     UserData::Unload();
     UserData::Load();
     device = &UseFakeDevice();
-    http = &UseFakeHttp();
+    http = &HttpSlot().Install<FakeHttp>();
     GameObject* root = engine.CreateGameObject("Canvas");
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
@@ -44,7 +44,7 @@ class InternetConnectionTest : public ::testing::Test {
   void TearDown() override {
     InternetConnectionManager::IsLocationVietNam = false;
     UserData::Unload();
-    SetHttp(nullptr);
+    HttpSlot().Set(nullptr);
     SetDevice(nullptr);
     SetPrefs(nullptr);
   }

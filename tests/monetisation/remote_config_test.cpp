@@ -235,7 +235,7 @@ struct LocalServiceTest : ::testing::Test {
   LocalServiceTest() { std::filesystem::create_directories(dir); }
   ~LocalServiceTest() override {
     std::filesystem::remove_all(dir);
-    SetHttp(nullptr);
+    HttpSlot().Set(nullptr);
   }
   std::string Write(const std::string& name, const std::string& text) {
     auto p = dir / name;
@@ -266,7 +266,7 @@ TEST_F(LocalServiceTest, FileSourceAnswersInALaterFrame) {
 }
 
 TEST_F(LocalServiceTest, BadSourcesAreFaultedFetches) {
-  FakeHttp& http = UseFakeHttp();
+  FakeHttp& http = HttpSlot().Install<FakeHttp>();
   http.SetFailure("https://config.example/rc.json", HttpResponse::Result::ConnectionError, "could not resolve host");
   http.SetBody("https://config.example/ok.json", R"({"ads_interval": 12})");
   http.SetBody("https://config.example/gone.json", "", 404);

@@ -89,7 +89,7 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
       {"an oversized answer is an error", R"({"countryCode":"VN","pad":")" + std::string(200000, 'x') + "\"}", false, true,
        false, true},
   };
-  SetHttp(MakeCurlHttp());
+  HttpSlot().Set(MakeCurlHttp());
   for (const Row& row : rows) {
     LocalServer server(row.body, row.silent);
     auto settings = std::make_shared<AdsBuildSettings>(AdsBuildSettings::Get());
@@ -120,14 +120,14 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
   }
   AdsBuildSettings::Set(nullptr);
   InternetConnectionManager::IsLocationVietNam = false;
-  SetHttp(nullptr);
+  HttpSlot().Set(nullptr);
   SetDevice(nullptr);
   CallBackMainThreadBack::ClearQueue();
 }
 
 TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   Engine engine;
-  auto& http = UseFakeHttp();
+  auto& http = HttpSlot().Install<FakeHttp>();
   auto& device = UseFakeDevice();
   auto& mobile = UseFakeMobileAds();
   AdsManagerAdmob::Instance();
@@ -148,7 +148,7 @@ TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
               {"file:///etc/passwd", false}};
   for (auto& u : urls) EXPECT_EQ(InternetConnectionManager::IsAllowedEndpoint(u.url), u.allowed) << u.url;
   InternetConnectionManager::IsLocationVietNam = false;
-  SetHttp(nullptr);
+  HttpSlot().Set(nullptr);
   SetDevice(nullptr);
   SetMobileAds(nullptr);
 }

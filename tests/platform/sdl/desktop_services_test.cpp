@@ -34,7 +34,7 @@ TEST(DesktopServices, EverythingLandsInTheGivenDataFolder) {
 
   PrefsSlot().Set(nullptr);
   SetDevice(nullptr);
-  SetHttp(nullptr);
+  HttpSlot().Set(nullptr);
   SetAnalytics(nullptr);
   SetAttribution(nullptr);
   SetDataFolder({});

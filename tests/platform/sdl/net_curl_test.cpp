@@ -22,7 +22,7 @@ class CurlHttpTest : public ::testing::Test {
   void SetUp() override { ClearMainThreadQueue(); }
   void TearDown() override {
     ClearMainThreadQueue();
-    SetHttp(nullptr);
+    HttpSlot().Set(nullptr);
   }
 };
 

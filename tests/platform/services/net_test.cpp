@@ -21,14 +21,14 @@ class MainQueue : public ::testing::Test {
   void SetUp() override { ClearMainThreadQueue(); }
   void TearDown() override {
     ClearMainThreadQueue();
-    SetHttp(nullptr);
+    HttpSlot().Set(nullptr);
   }
 };
 
 using FakeHttpTest = MainQueue;
 
 TEST_F(FakeHttpTest, AnswersArriveOnlyWhenTheMainThreadQueueIsDrained) {
-  FakeHttp& http = UseFakeHttp();
+  FakeHttp& http = HttpSlot().Install<FakeHttp>();
   http.SetBody("https://geo.example/json", R"({"countryCode":"VN"})");
   http.SetBody("https://geo.example/missing", "not here", 404);
 
@@ -53,7 +53,7 @@ TEST_F(FakeHttpTest, AnswersArriveOnlyWhenTheMainThreadQueueIsDrained) {
 }
 
 TEST_F(FakeHttpTest, HeldAnswersWaitForRelease) {
-  FakeHttp& http = UseFakeHttp();
+  FakeHttp& http = HttpSlot().Install<FakeHttp>();
   http.SetFailure("https://geo.example/json", HttpResponse::Result::DataProcessingError, "truncated");
   http.SetHeld(true);
   int calls = 0;
@@ -72,7 +72,7 @@ TEST_F(FakeHttpTest, HeldAnswersWaitForRelease) {
 }
 
 TEST_F(FakeHttpTest, NullClientFailsEveryRequestThroughTheQueue) {
-  SetHttp(nullptr);
+  HttpSlot().Set(nullptr);
   int calls = 0;
   Http().Get("https://geo.example/json", 5, [&](const HttpResponse& r) {
     ++calls;
