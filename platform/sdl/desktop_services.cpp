@@ -15,7 +15,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   PrefsSlot().Set(std::make_unique<FilePrefs>(folder));
   auto device = std::make_unique<DesktopDevice>(folder);
   device->SetNetworkOverride(options.network);
-  SetDevice(std::move(device));
+  DeviceSlot().Set(std::move(device));
   HttpSlot().Set(MakeCurlHttp());
   SetAnalytics(std::make_unique<FileAnalytics>(folder));
   SetAttribution(std::make_unique<FileAttribution>(folder));

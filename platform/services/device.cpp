@@ -230,28 +230,16 @@ std::string DesktopDevice::DeviceId() {
 std::string DesktopDevice::PackageId() { return QUORVEL_PACKAGE_ID; }
 std::string DesktopDevice::AppVersion() { return QUORVEL_VERSION; }
 
-// ---- FakeDevice and the process-wide device
+// ---- the doubles and the process-wide device
+
+std::string NullDevice::PackageId() { return QUORVEL_PACKAGE_ID; }
+std::string NullDevice::AppVersion() { return QUORVEL_VERSION; }
 
 FakeDevice::FakeDevice() : packageId(QUORVEL_PACKAGE_ID), appVersion(QUORVEL_VERSION) {}
 
-namespace {
-std::unique_ptr<DeviceServices>& CurrentDevice() {
-  static std::unique_ptr<DeviceServices> device = std::make_unique<FakeDevice>();
-  return device;
-}
-}  // namespace
-
-DeviceServices& Device() { return *CurrentDevice(); }
-
-void SetDevice(std::unique_ptr<DeviceServices> device) {
-  CurrentDevice() = device ? std::move(device) : std::make_unique<FakeDevice>();
-}
-
-FakeDevice& UseFakeDevice() {
-  auto d = std::make_unique<FakeDevice>();
-  FakeDevice& ref = *d;
-  SetDevice(std::move(d));
-  return ref;
+ServiceSlot<DeviceServices>& DeviceSlot() {
+  static ServiceSlot<DeviceServices> slot(MakeDefault<DeviceServices, NullDevice>);
+  return slot;
 }
 
 }  // namespace qv

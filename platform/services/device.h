@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 class DeviceServices {
@@ -69,8 +71,20 @@ class DesktopDevice : public DeviceServices {
   bool memory_warned_ = false;
 };
 
-// Settable values for tests; also the process default, so nothing touches the machine unless
-// the executable installs a DesktopDevice.
+// Fixed answers that touch nothing: online, English, 4096 MB, the all-zero id and the build's
+// identity. The process default, so nothing touches the machine unless the executable installs
+// a DesktopDevice.
+class NullDevice : public DeviceServices {
+ public:
+  bool IsNetworkReachable() override { return true; }
+  std::string SystemLanguage() override { return "en"; }
+  int SystemMemoryMB() override { return 4096; }
+  std::string DeviceId() override { return "00000000-0000-4000-8000-000000000000"; }
+  std::string PackageId() override;
+  std::string AppVersion() override;
+};
+
+// Settable answers (tests); starts with NullDevice's.
 class FakeDevice : public DeviceServices {
  public:
   bool reachable = true;
@@ -89,9 +103,7 @@ class FakeDevice : public DeviceServices {
   std::string AppVersion() override { return appVersion; }
 };
 
-DeviceServices& Device();
-void SetDevice(std::unique_ptr<DeviceServices> device);
-// Installs a fresh FakeDevice and returns it (tests).
-FakeDevice& UseFakeDevice();
+ServiceSlot<DeviceServices>& DeviceSlot();
+inline DeviceServices& Device() { return DeviceSlot().Get(); }
 
 }  // namespace qv

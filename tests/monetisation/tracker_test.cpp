@@ -43,7 +43,7 @@ struct TrackerTest : ::testing::Test {
 };
 
 TEST_F(TrackerTest, ControllerSetsTheUserIdAndStaysSingle) {
-  UseFakeDevice().deviceId = "11111111-2222-4333-8444-555555555555";
+  DeviceSlot().Install<FakeDevice>().deviceId = "11111111-2222-4333-8444-555555555555";
   engine.DestroyImmediate(tracker->gameObject());
   analytics.Clear();
   Engine& e = engine;

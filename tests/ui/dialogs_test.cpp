@@ -165,7 +165,7 @@ struct RatingTest : DialogsTest {
   }
   void TearDown() override {
     SetStore(nullptr);
-    SetDevice(nullptr);
+    DeviceSlot().Set(nullptr);
     RemoteConfigControl::ResetStatics();
     DialogsTest::TearDown();
   }
@@ -244,7 +244,7 @@ TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
 TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverGetIt) {
   ASSERT_TRUE(InPlay());
   ASSERT_EQ(cc->ratingController.get(), rating) << "the scene wires its rating dialog";
-  UseFakeDevice().reachable = true;
+  DeviceSlot().Install<FakeDevice>().reachable = true;
   RemoteConfigControl::rateLevels = {1};
   UserData::current->rated = false;
   GameController* gc = GameController::Current();
@@ -272,7 +272,7 @@ TEST_F(RatingTest, TheOfferStopsTheTransitionUntilAnsweredAndSelectScreensNeverG
 
 TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) {
   ASSERT_TRUE(InPlay());
-  UseFakeDevice().reachable = true;
+  DeviceSlot().Install<FakeDevice>().reachable = true;
   RemoteConfigControl::rateLevels = {1};
   UserData::current->rated = false;
   GameController* gc = GameController::Current();

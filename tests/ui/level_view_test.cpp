@@ -46,7 +46,7 @@ struct LevelViewTest : ::testing::Test {
   void TearDown() override {
     UserData::Unload();
     PrefsSlot().Set(nullptr);
-    SetDevice(nullptr);
+    DeviceSlot().Set(nullptr);
     RemoteConfigControl::ResetStatics();
     AppTempData::level_event_summer = false;
   }
@@ -86,7 +86,7 @@ TEST_F(LevelViewTest, TheGridIsSizedForEveryLevelOfTheTable) {
 }
 
 TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNothing) {
-  UseFakeDevice().reachable = true;
+  DeviceSlot().Install<FakeDevice>().reachable = true;
   RemoteConfigControl::rateLevels = {5, 6, 7};
   UserData::current->rated = false;
   UserData::current->maxLevel = 6;

@@ -33,7 +33,7 @@ TEST(DesktopServices, EverythingLandsInTheGivenDataFolder) {
   EXPECT_EQ(test::Lines(test::ReadText(folder / "attribution.jsonl")).size(), 1u);
 
   PrefsSlot().Set(nullptr);
-  SetDevice(nullptr);
+  DeviceSlot().Set(nullptr);
   HttpSlot().Set(nullptr);
   SetAnalytics(nullptr);
   SetAttribution(nullptr);

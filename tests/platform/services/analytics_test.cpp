@@ -109,10 +109,10 @@ TEST(FileAttribution, EventsAndRevenueAsJsonLines) {
   };
   EXPECT_EQ(lines, expected);
 
-  FakeDevice& device = UseFakeDevice();
+  FakeDevice& device = DeviceSlot().Install<FakeDevice>();
   device.deviceId = "11111111-2222-4333-8444-555555555555";
   EXPECT_EQ(attribution.DeviceId(), device.deviceId);
-  UseFakeDevice();
+  DeviceSlot().Install<FakeDevice>();
 }
 
 }  // namespace

@@ -170,13 +170,13 @@ TEST(Device, IdentityComesFromTheBuildAndTheDefaultIsAFake) {
   EXPECT_EQ(desktop.AppVersion(), QUORVEL_VERSION);
   EXPECT_FALSE(desktop.PackageId().empty());
 
-  FakeDevice& fake = UseFakeDevice();
+  FakeDevice& fake = DeviceSlot().Install<FakeDevice>();
   fake.language = "vi";
   fake.reachable = false;
   EXPECT_EQ(Device().SystemLanguage(), "vi");
   EXPECT_FALSE(Device().IsNetworkReachable());
   EXPECT_EQ(Device().PackageId(), QUORVEL_PACKAGE_ID);
-  UseFakeDevice();
+  DeviceSlot().Install<FakeDevice>();
 }
 
 }  // namespace
