@@ -17,9 +17,9 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   device->SetNetworkOverride(options.network);
   DeviceSlot().Set(std::move(device));
   HttpSlot().Set(MakeCurlHttp());
-  SetAnalytics(std::make_unique<FileAnalytics>(folder));
+  AnalyticsSlot().Set(std::make_unique<FileAnalytics>(folder));
   SetAttribution(std::make_unique<FileAttribution>(folder));
-  SetCrashReporter(std::make_unique<LocalCrashReporter>());
+  CrashReporterSlot().Set(std::make_unique<DesktopCrashReporter>());
 }
 
 void ShutdownDesktopServices() {

@@ -47,102 +47,71 @@ void FileAnalytics::SetUserId(const std::string& id) {
   file_.Append(line);
 }
 
-// ---- RecordingAnalytics
+// ---- FakeAnalytics
 
-void RecordingAnalytics::LogEvent(const std::string& name, const AnalyticsParams& params) {
+void FakeAnalytics::LogEvent(const std::string& name, const AnalyticsParams& params) {
   records.push_back({AnalyticsRecord::Kind::Event, name, params, {}});
 }
 
-void RecordingAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
+void FakeAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
   records.push_back({AnalyticsRecord::Kind::UserProperty, name, {}, value});
 }
 
-void RecordingAnalytics::SetUserId(const std::string& id) {
+void FakeAnalytics::SetUserId(const std::string& id) {
   records.push_back({AnalyticsRecord::Kind::UserId, {}, {}, id});
   userId = id;
 }
 
-std::vector<AnalyticsRecord> RecordingAnalytics::Events() const {
+std::vector<AnalyticsRecord> FakeAnalytics::Events() const {
   std::vector<AnalyticsRecord> out;
   for (auto& r : records)
     if (r.kind == AnalyticsRecord::Kind::Event) out.push_back(r);
   return out;
 }
 
-std::vector<AnalyticsRecord> RecordingAnalytics::Events(const std::string& name) const {
+std::vector<AnalyticsRecord> FakeAnalytics::Events(const std::string& name) const {
   std::vector<AnalyticsRecord> out;
   for (auto& r : records)
     if (r.kind == AnalyticsRecord::Kind::Event && r.name == name) out.push_back(r);
   return out;
 }
 
-std::vector<std::string> RecordingAnalytics::EventNames() const {
+std::vector<std::string> FakeAnalytics::EventNames() const {
   std::vector<std::string> out;
   for (auto& r : records)
     if (r.kind == AnalyticsRecord::Kind::Event) out.push_back(r.name);
   return out;
 }
 
-int RecordingAnalytics::Count(const std::string& eventName) const {
+int FakeAnalytics::Count(const std::string& eventName) const {
   return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const AnalyticsRecord& r) {
     return r.kind == AnalyticsRecord::Kind::Event && r.name == eventName;
   }));
 }
 
-std::string RecordingAnalytics::UserProperty(const std::string& name) const {
+std::string FakeAnalytics::UserProperty(const std::string& name) const {
   for (auto it = records.rbegin(); it != records.rend(); ++it)
     if (it->kind == AnalyticsRecord::Kind::UserProperty && it->name == name) return it->value;
   return {};
 }
 
-void RecordingAnalytics::Clear() {
+void FakeAnalytics::Clear() {
   records.clear();
   userId.clear();
 }
 
 // ---- process-wide services
 
-namespace {
-std::unique_ptr<AnalyticsService>& CurrentAnalytics() {
-  static std::unique_ptr<AnalyticsService> s = std::make_unique<NullAnalytics>();
-  return s;
-}
-std::unique_ptr<CrashReporterService>& CurrentCrashReporter() {
-  static std::unique_ptr<CrashReporterService> s = std::make_unique<LocalCrashReporter>();
-  return s;
-}
-}  // namespace
-
-AnalyticsService& Analytics() { return *CurrentAnalytics(); }
-
-void SetAnalytics(std::unique_ptr<AnalyticsService> service) {
-  CurrentAnalytics() = service ? std::move(service) : std::make_unique<NullAnalytics>();
+ServiceSlot<AnalyticsService>& AnalyticsSlot() {
+  static ServiceSlot<AnalyticsService> slot(MakeDefault<AnalyticsService, NullAnalytics>);
+  return slot;
 }
 
-RecordingAnalytics& UseRecordingAnalytics() {
-  auto s = std::make_unique<RecordingAnalytics>();
-  RecordingAnalytics& ref = *s;
-  SetAnalytics(std::move(s));
-  return ref;
-}
+void DesktopCrashReporter::SetUserId(const std::string& id) { log::Info("Crash reports would carry user id {}", id); }
 
-void LocalCrashReporter::SetUserId(const std::string& id) {
-  userId = id;
-  ++setCount;
-  log::Info("Crash reports would carry user id {}", id);
-}
-
-CrashReporterService& CrashReporter() { return *CurrentCrashReporter(); }
-
-void SetCrashReporter(std::unique_ptr<CrashReporterService> reporter) {
-  CurrentCrashReporter() = reporter ? std::move(reporter) : std::make_unique<LocalCrashReporter>();
-}
-
-LocalCrashReporter& UseLocalCrashReporter() {
-  auto s = std::make_unique<LocalCrashReporter>();
-  LocalCrashReporter& ref = *s;
-  SetCrashReporter(std::move(s));
-  return ref;
+ServiceSlot<CrashReporterService>& CrashReporterSlot() {
+  static ServiceSlot<CrashReporterService> slot(MakeDefault<CrashReporterService, NullCrashReporter>);
+  return slot;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/service_slot.h"
 #include "platform/services/json_lines.h"
 
 namespace qv {
@@ -66,7 +67,7 @@ struct AnalyticsRecord {
 };
 
 // Keeps every call in memory, in order (tests).
-class RecordingAnalytics : public AnalyticsService {
+class FakeAnalytics : public AnalyticsService {
  public:
   using AnalyticsService::LogEvent;
   void LogEvent(const std::string& name, const AnalyticsParams& params) override;
@@ -86,9 +87,8 @@ class RecordingAnalytics : public AnalyticsService {
   void Clear();
 };
 
-AnalyticsService& Analytics();
-void SetAnalytics(std::unique_ptr<AnalyticsService> service);
-RecordingAnalytics& UseRecordingAnalytics();
+ServiceSlot<AnalyticsService>& AnalyticsSlot();
+inline AnalyticsService& Analytics() { return AnalyticsSlot().Get(); }
 
 // ---- crash reporter: only its user id is used.
 
@@ -98,16 +98,18 @@ class CrashReporterService {
   virtual void SetUserId(const std::string& id) = 0;
 };
 
-// Keeps the id (and logs it once set): the desktop has no crash reporter to hand it to.
-class LocalCrashReporter : public CrashReporterService {
+class NullCrashReporter : public CrashReporterService {
  public:
-  void SetUserId(const std::string& id) override;
-  std::string userId;
-  int setCount = 0;
+  void SetUserId(const std::string&) override {}
 };
 
-CrashReporterService& CrashReporter();
-void SetCrashReporter(std::unique_ptr<CrashReporterService> reporter);
-LocalCrashReporter& UseLocalCrashReporter();
+// Logs the id: the desktop has no crash reporter to hand it to.
+class DesktopCrashReporter : public CrashReporterService {
+ public:
+  void SetUserId(const std::string& id) override;
+};
+
+ServiceSlot<CrashReporterService>& CrashReporterSlot();
+inline CrashReporterService& CrashReporter() { return CrashReporterSlot().Get(); }
 
 }  // namespace qv

@@ -17,7 +17,7 @@ namespace {
 struct RemoteConfigTest : ::testing::Test {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
-  RecordingAnalytics& analytics = UseRecordingAnalytics();
+  FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   ScriptedRemoteConfig& service = UseScriptedRemoteConfig();
   TrackerController* tracker = nullptr;
   log::LogCapture logs;

@@ -21,7 +21,7 @@ AnalyticsParams P(std::initializer_list<std::pair<const char*, const char*>> pai
 
 struct TrackerTest : ::testing::Test {
   Engine engine;
-  RecordingAnalytics& analytics = UseRecordingAnalytics();
+  FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   RecordingAttribution& attribution = UseRecordingAttribution();
   TrackerController* tracker = nullptr;
 

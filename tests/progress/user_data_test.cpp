@@ -18,7 +18,7 @@ namespace {
 struct RecordTest : ::testing::Test {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
-  RecordingAnalytics& analytics = UseRecordingAnalytics();
+  FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   TrackerController* tracker = nullptr;
 
   RecordTest() {

@@ -35,7 +35,7 @@ TEST(DesktopServices, EverythingLandsInTheGivenDataFolder) {
   PrefsSlot().Set(nullptr);
   DeviceSlot().Set(nullptr);
   HttpSlot().Set(nullptr);
-  SetAnalytics(nullptr);
+  AnalyticsSlot().Set(nullptr);
   SetAttribution(nullptr);
   SetDataFolder({});
   ClearMainThreadQueue();

@@ -72,8 +72,8 @@ TEST(FileAnalytics, UnwritableFileIsReportedOnce) {
   EXPECT_EQ(capture.Count("Cannot append"), 1);
 }
 
-TEST(RecordingAnalytics, KeepsCallsInOrder) {
-  RecordingAnalytics& rec = UseRecordingAnalytics();
+TEST(FakeAnalytics, KeepsCallsInOrder) {
+  FakeAnalytics& rec = AnalyticsSlot().Install<FakeAnalytics>();
   Analytics().LogEvent("ad_track", {{"action_name", "load"}, {"ad_format", "inter"}});
   Analytics().SetUserProperty("ramdevice", "4096");
   Analytics().SetUserProperty("ramdevice", "2048");
@@ -81,7 +81,7 @@ TEST(RecordingAnalytics, KeepsCallsInOrder) {
   EXPECT_EQ(rec.EventNames(), (std::vector<std::string>{"ad_track", "select_level"}));
   EXPECT_EQ(rec.Events("ad_track")[0].params, (AnalyticsParams{{"action_name", "load"}, {"ad_format", "inter"}}));
   EXPECT_EQ(rec.UserProperty("ramdevice"), "2048");
-  SetAnalytics(nullptr);
+  AnalyticsSlot().Set(nullptr);
 }
 
 TEST(FileAttribution, EventsAndRevenueAsJsonLines) {
