@@ -18,7 +18,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   DeviceSlot().Set(std::move(device));
   HttpSlot().Set(MakeCurlHttp());
   AnalyticsSlot().Set(std::make_unique<FileAnalytics>(folder));
-  SetAttribution(std::make_unique<FileAttribution>(folder));
+  AttributionSlot().Set(std::make_unique<FileAttribution>(folder));
   CrashReporterSlot().Set(std::make_unique<DesktopCrashReporter>());
 }
 

@@ -44,40 +44,25 @@ void FileAttribution::TrackAdRevenue(const AdRevenue& r) {
 
 std::string FileAttribution::DeviceId() { return Device().DeviceId(); }
 
-std::vector<std::string> RecordingAttribution::Tokens() const {
+std::vector<std::string> FakeAttribution::Tokens() const {
   std::vector<std::string> out;
   for (auto& e : events) out.push_back(e.token);
   return out;
 }
 
-int RecordingAttribution::Count(const std::string& token) const {
+int FakeAttribution::Count(const std::string& token) const {
   return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const AttributionEvent& e) { return e.token == token; }));
 }
 
-void RecordingAttribution::Clear() {
+void FakeAttribution::Clear() {
   events.clear();
   revenues.clear();
   deviceIdQueries = 0;
 }
 
-namespace {
-std::unique_ptr<AttributionService>& CurrentAttribution() {
-  static std::unique_ptr<AttributionService> s = std::make_unique<NullAttribution>();
-  return s;
-}
-}  // namespace
-
-AttributionService& Attribution() { return *CurrentAttribution(); }
-
-void SetAttribution(std::unique_ptr<AttributionService> service) {
-  CurrentAttribution() = service ? std::move(service) : std::make_unique<NullAttribution>();
-}
-
-RecordingAttribution& UseRecordingAttribution() {
-  auto s = std::make_unique<RecordingAttribution>();
-  RecordingAttribution& ref = *s;
-  SetAttribution(std::move(s));
-  return ref;
+ServiceSlot<AttributionService>& AttributionSlot() {
+  static ServiceSlot<AttributionService> slot(MakeDefault<AttributionService, NullAttribution>);
+  return slot;
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/service_slot.h"
 #include "platform/services/json_lines.h"
 
 namespace qv {
@@ -70,7 +71,7 @@ class FileAttribution : public AttributionService {
 
 // Keeps every call in memory (tests). Its device id is settable; empty simulates a service
 // that does not know the device yet.
-class RecordingAttribution : public AttributionService {
+class FakeAttribution : public AttributionService {
  public:
   using AttributionService::TrackEvent;
   void TrackEvent(const AttributionEvent& event) override { events.push_back(event); }
@@ -90,8 +91,7 @@ class RecordingAttribution : public AttributionService {
   void Clear();
 };
 
-AttributionService& Attribution();
-void SetAttribution(std::unique_ptr<AttributionService> service);
-RecordingAttribution& UseRecordingAttribution();
+ServiceSlot<AttributionService>& AttributionSlot();
+inline AttributionService& Attribution() { return AttributionSlot().Get(); }
 
 }  // namespace qv

@@ -22,7 +22,7 @@ AnalyticsParams P(std::initializer_list<std::pair<const char*, const char*>> pai
 struct TrackerTest : ::testing::Test {
   Engine engine;
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
-  RecordingAttribution& attribution = UseRecordingAttribution();
+  FakeAttribution& attribution = AttributionSlot().Install<FakeAttribution>();
   TrackerController* tracker = nullptr;
 
   TrackerTest() {

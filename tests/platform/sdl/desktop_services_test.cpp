@@ -36,7 +36,7 @@ TEST(DesktopServices, EverythingLandsInTheGivenDataFolder) {
   DeviceSlot().Set(nullptr);
   HttpSlot().Set(nullptr);
   AnalyticsSlot().Set(nullptr);
-  SetAttribution(nullptr);
+  AttributionSlot().Set(nullptr);
   SetDataFolder({});
   ClearMainThreadQueue();
 }
