@@ -98,7 +98,7 @@ void SetUpServices(const GameOptions& o) {
   services.dataFolder = o.data;
   services.network = o.network;
   InstallDesktopServices(services);
-  if (!o.remoteConfig.empty()) SetRemoteConfig(std::make_unique<LocalRemoteConfig>(o.remoteConfig));
+  if (!o.remoteConfig.empty()) RemoteConfigSlot().Set(std::make_unique<LocalRemoteConfig>(o.remoteConfig));
   if (o.autoplay > 0 || !o.record.empty() || !o.replay.empty()) MakeRunRepeatable();
 }
 

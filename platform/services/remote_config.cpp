@@ -163,14 +163,14 @@ void LocalRemoteConfig::Complete(const std::string& body, const std::string& err
 
 // ---- scripted ---------------------------------------------------------------------------
 
-void ScriptedRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
+void FakeRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
   ++dependencyChecks;
   PostToMainThread(Guarded([this, done = std::move(done)] {
     if (done) done(dependencyStatus);
   }));
 }
 
-void ScriptedRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(TaskStatus)> done) {
+void FakeRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(TaskStatus)> done) {
   fetches.push_back(cacheExpirationSeconds);
   PostToMainThread(Guarded([this, done = std::move(done)] {
     info_ = fetchInfo;
@@ -179,33 +179,16 @@ void ScriptedRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<vo
   }));
 }
 
-void ScriptedRemoteConfig::Activate() {
+void FakeRemoteConfig::Activate() {
   ++activations;
   RemoteConfigBase::Activate();
 }
 
 // ---- process-wide -----------------------------------------------------------------------
 
-namespace {
-std::unique_ptr<RemoteConfigService>& Current() {
-  static std::unique_ptr<RemoteConfigService> s;
-  return s;
-}
-}  // namespace
-
-RemoteConfigService& RemoteConfig() {
-  auto& s = Current();
-  if (!s) s = std::make_unique<LocalRemoteConfig>();
-  return *s;
-}
-
-void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service) { Current() = std::move(service); }
-
-ScriptedRemoteConfig& UseScriptedRemoteConfig() {
-  auto s = std::make_unique<ScriptedRemoteConfig>();
-  auto& ref = *s;
-  Current() = std::move(s);
-  return ref;
+ServiceSlot<RemoteConfigService>& RemoteConfigSlot() {
+  static ServiceSlot<RemoteConfigService> slot(MakeDefault<RemoteConfigService, LocalRemoteConfig>);
+  return slot;
 }
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
+#include "platform/core/service_slot.h"
 
 namespace qv {
 
@@ -123,7 +124,7 @@ class LocalRemoteConfig : public RemoteConfigBase {
 
 // A scripted service for tests: the dependency status, how a fetch ends, what it reports and
 // which values it brings are set by the test; the calls it received are kept.
-class ScriptedRemoteConfig : public RemoteConfigBase {
+class FakeRemoteConfig : public RemoteConfigBase {
  public:
   DependencyStatus dependencyStatus = DependencyStatus::Available;
   TaskStatus fetchTask = TaskStatus::Completed;
@@ -140,8 +141,8 @@ class ScriptedRemoteConfig : public RemoteConfigBase {
   const ConfigDefaults& defaults() const { return defaults_; }
 };
 
-RemoteConfigService& RemoteConfig();
-void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service);
-ScriptedRemoteConfig& UseScriptedRemoteConfig();
+// Starts as the desktop service on the shipped defaults.
+ServiceSlot<RemoteConfigService>& RemoteConfigSlot();
+inline RemoteConfigService& RemoteConfig() { return RemoteConfigSlot().Get(); }
 
 }  // namespace qv

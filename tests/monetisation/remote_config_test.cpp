@@ -18,7 +18,7 @@ struct RemoteConfigTest : ::testing::Test {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
-  ScriptedRemoteConfig& service = UseScriptedRemoteConfig();
+  FakeRemoteConfig& service = RemoteConfigSlot().Install<FakeRemoteConfig>();
   TrackerController* tracker = nullptr;
   log::LogCapture logs;
 
@@ -32,7 +32,7 @@ struct RemoteConfigTest : ::testing::Test {
   ~RemoteConfigTest() override {
     RemoteConfigControl::ResetStatics();
     UserData::Unload();
-    SetRemoteConfig(nullptr);
+    RemoteConfigSlot().Set(nullptr);
   }
   RemoteConfigControl* StartControl(int frames = 5) {
     auto* c = engine.CreateGameObject("remote")->AddComponent<RemoteConfigControl>();
