@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 class StoreService {
@@ -24,7 +26,7 @@ class DesktopStore : public StoreService {
 };
 
 // Remembers every request (tests).
-class RecordingStore : public StoreService {
+class FakeStore : public StoreService {
  public:
   std::vector<std::string> opened;
   int reviews = 0;
@@ -35,8 +37,9 @@ class RecordingStore : public StoreService {
   }
 };
 
-StoreService& Store();
-void SetStore(std::unique_ptr<StoreService> store);  // nullptr restores the desktop store
+// Starts as the desktop store, which needs nothing installed.
+ServiceSlot<StoreService>& StoreSlot();
+inline StoreService& Store() { return StoreSlot().Get(); }
 
 // "market://details?id=" followed by a package identifier.
 std::string StorePageUrl(const std::string& packageId);

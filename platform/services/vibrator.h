@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 class VibratorService {
@@ -17,13 +19,14 @@ class DesktopVibrator : public VibratorService {
   void Vibrate(std::int64_t milliseconds) override;
 };
 
-class RecordingVibrator : public VibratorService {
+class FakeVibrator : public VibratorService {
  public:
   std::vector<std::int64_t> calls;
   void Vibrate(std::int64_t milliseconds) override { calls.push_back(milliseconds); }
 };
 
-VibratorService& Vibrator();
-void SetVibrator(std::unique_ptr<VibratorService> v);  // nullptr restores the desktop one
+// Starts as the desktop vibrator, which needs nothing installed.
+ServiceSlot<VibratorService>& VibratorSlot();
+inline VibratorService& Vibrator() { return VibratorSlot().Get(); }
 
 }  // namespace qv

@@ -153,18 +153,18 @@ class FailingStore : public StoreService {
 
 struct RatingTest : DialogsTest {
   RatingController* rating = nullptr;
-  RecordingStore* store = nullptr;
+  FakeStore* store = nullptr;
   void SetUp() override {
     DialogsTest::SetUp();
     for (auto& go : engine.objects())
       if (auto* r = go->GetComponent<RatingController>()) rating = r;
     ASSERT_NE(rating, nullptr) << "the scene has the rating dialog";
-    auto s = std::make_unique<RecordingStore>();
+    auto s = std::make_unique<FakeStore>();
     store = s.get();
-    SetStore(std::move(s));
+    StoreSlot().Set(std::move(s));
   }
   void TearDown() override {
-    SetStore(nullptr);
+    StoreSlot().Set(nullptr);
     DeviceSlot().Set(nullptr);
     RemoteConfigControl::ResetStatics();
     DialogsTest::TearDown();
@@ -227,7 +227,7 @@ TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
   ASSERT_TRUE(InPlay());
   auto failing = std::make_unique<FailingStore>();
   FailingStore* f = failing.get();
-  SetStore(std::move(failing));
+  StoreSlot().Set(std::move(failing));
   UserData::current->rated = false;
   rating->Show();
   Steps(0.35);

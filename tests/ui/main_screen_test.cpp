@@ -426,9 +426,9 @@ TEST_F(MainScreenTest, PressesThatClickAndPressesThatStaySilent) {
 // ---- vibration -----------------------------------------------------------------------------
 
 TEST_F(MainScreenTest, VibrationToggleFlipsTheRecordAndItsFaceAndAWinVibratesOnlyWhenOn) {
-  auto rec = std::make_unique<RecordingVibrator>();
-  RecordingVibrator* vib = rec.get();
-  SetVibrator(std::move(rec));
+  auto rec = std::make_unique<FakeVibrator>();
+  FakeVibrator* vib = rec.get();
+  VibratorSlot().Set(std::move(rec));
   Build();
   ASSERT_TRUE(UserData::current->hasVibrate);
   EXPECT_EQ(cc->vibrationImage->sprite, cc->vibrationActive);
@@ -442,7 +442,7 @@ TEST_F(MainScreenTest, VibrationToggleFlipsTheRecordAndItsFaceAndAWinVibratesOnl
   EXPECT_EQ(vib->calls.size(), 1u) << "no vibration when it is off";
   cc->OnClickVibration();
   EXPECT_EQ(cc->vibrationImage->sprite, cc->vibrationActive);
-  SetVibrator(nullptr);
+  VibratorSlot().Set(nullptr);
 }
 
 // ---- quick eraser popup ----------------------------------------------------------------------
