@@ -54,13 +54,10 @@ RasterizerFactory& DefaultFactory() {
   static RasterizerFactory f = nullptr;
   return f;
 }
-std::unique_ptr<TextRasterizer>& Current() {
-  static std::unique_ptr<TextRasterizer> r;
-  return r;
-}
-std::uint64_t& Generation() {
-  static std::uint64_t g = 1;
-  return g;
+std::unique_ptr<TextRasterizer> MakeDefaultRasterizer() {
+  if (RasterizerFactory f = DefaultFactory())
+    if (auto r = f()) return r;
+  return CreateNullRasterizer();
 }
 
 }  // namespace
@@ -85,21 +82,10 @@ int Coverage::CoveredPixels() const {
   return n;
 }
 
-TextRasterizer& Rasterizer() {
-  auto& r = Current();
-  if (!r) {
-    if (RasterizerFactory f = DefaultFactory()) r = f();
-    if (!r) r = CreateNullRasterizer();
-  }
-  return *r;
+ServiceSlot<TextRasterizer>& RasterizerSlot() {
+  static ServiceSlot<TextRasterizer> slot(MakeDefaultRasterizer);
+  return slot;
 }
-
-void SetRasterizer(std::unique_ptr<TextRasterizer> rasterizer) {
-  Current() = std::move(rasterizer);
-  ++Generation();
-}
-
-std::uint64_t RasterizerGeneration() { return Generation(); }
 
 std::unique_ptr<TextRasterizer> CreateNullRasterizer() { return std::make_unique<NullRasterizer>(); }
 
@@ -168,7 +154,7 @@ std::string EncodeUtf8(std::u32string_view text) {
 // ---- the component ------------------------------------------------------------------------------
 
 const Coverage& Text::Layout(int width, int height) {
-  Key key{text, font.get(), fontSize, width, height, alignment, wrap, lineSpacing, RasterizerGeneration()};
+  Key key{text, font.get(), fontSize, width, height, alignment, wrap, lineSpacing, RasterizerSlot().generation()};
   if (cached_ && key == cachedKey_) return cache_;
   TextStyle style{font, fontSize, alignment, wrap, lineSpacing};
   cache_ = RenderTextBlock(Rasterizer(), style, text, width, height);

@@ -16,6 +16,7 @@
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/core/service_slot.h"
 #include "platform/render/render.h"
 
 namespace qv {
@@ -85,10 +86,9 @@ class TextRasterizer {
 
 // The process-wide rasteriser. Starts as the SDL2_ttf one when that back-end is linked and
 // starts; otherwise the null one.
-TextRasterizer& Rasterizer();
-void SetRasterizer(std::unique_ptr<TextRasterizer> rasterizer);
-// Bumped by every SetRasterizer, so cached layouts know they are stale.
-std::uint64_t RasterizerGeneration();
+// Cached layouts compare the slot's generation to know they are stale.
+ServiceSlot<TextRasterizer>& RasterizerSlot();
+inline TextRasterizer& Rasterizer() { return RasterizerSlot().Get(); }
 // Measures every character as half the size wide and draws nothing.
 std::unique_ptr<TextRasterizer> CreateNullRasterizer();
 // The back-end linked by platform/sdl registers its factory here at start-up.

@@ -647,7 +647,7 @@ std::uint64_t& Frame() {
 const Entry& Layout(Text& t, int width, int height, int pixelSize) {
   Entry& e = Entries()[t.GetInstanceID()];
   e.lastUsed = Frame();
-  const std::uint64_t gen = RasterizerGeneration();
+  const std::uint64_t gen = RasterizerSlot().generation();
   if (!e.life.expired() && e.text == t.text && e.font == t.font.get() && e.pixelSize == pixelSize &&
       e.width == width && e.height == height && e.alignment == t.alignment && e.wrap == t.wrap &&
       e.lineSpacing == t.lineSpacing && e.generation == gen)

@@ -122,7 +122,7 @@ TEST(TextComponent, LaysOutAgainOnlyWhenSomethingChanges) {
   Engine engine;
   auto owned = std::make_unique<BlockRasterizer>();
   BlockRasterizer* r = owned.get();
-  SetRasterizer(std::move(owned));
+  RasterizerSlot().Set(std::move(owned));
   Text* t = engine.CreateGameObject("label")->AddComponent<Text>();
   t->font = Font::FromFile("any.ttf");
   t->text = "hello";
@@ -143,7 +143,7 @@ TEST(TextComponent, LaysOutAgainOnlyWhenSomethingChanges) {
   EXPECT_EQ(r->renders, 3);
   t->Layout(61, 20);
   EXPECT_EQ(r->renders, 4) << "a new rectangle size is a new layout";
-  SetRasterizer(nullptr);  // back to the default back-end for other tests
+  RasterizerSlot().Set(nullptr);  // back to the default back-end for other tests
 }
 
 TEST(Utf8, DecodesAndRejectsMalformedSequences) {
