@@ -150,9 +150,9 @@ class AudioDevice {
 };
 
 // No sound; consumes the mix at the pace it is ticked.
-class SilentAudioDevice : public AudioDevice {
+class NullAudioDevice : public AudioDevice {
  public:
-  explicit SilentAudioDevice(int sampleRate = 44100) : rate_(sampleRate) {}
+  explicit NullAudioDevice(int sampleRate = 44100) : rate_(sampleRate) {}
   const char* name() const override { return "silent"; }
   int sampleRate() const override { return rate_; }
   void Start(AudioMixer& mixer) override;

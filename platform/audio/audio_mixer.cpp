@@ -237,13 +237,13 @@ void AudioMixer::Advance(std::int64_t frames) {
 
 // ---- silent device -------------------------------------------------------------------------
 
-void SilentAudioDevice::Start(AudioMixer& mixer) {
+void NullAudioDevice::Start(AudioMixer& mixer) {
   mixer_ = &mixer;
   elapsed_ = 0;
   consumed_ = 0;
 }
 
-void SilentAudioDevice::Tick(double seconds) {
+void NullAudioDevice::Tick(double seconds) {
   if (!mixer_ || !(seconds > 0)) return;
   elapsed_ += seconds;
   // The tolerance absorbs the rounding of summed frame times (60 x 1/60 s is one second).
@@ -256,7 +256,7 @@ void SilentAudioDevice::Tick(double seconds) {
 
 // ---- the system ----------------------------------------------------------------------------
 
-AudioSystem::AudioSystem() : device_(std::make_unique<SilentAudioDevice>()) {
+AudioSystem::AudioSystem() : device_(std::make_unique<NullAudioDevice>()) {
   mixer_.SetSampleRate(device_->sampleRate());
   device_->Start(mixer_);
 }
@@ -266,7 +266,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
-  if (!device) device = std::make_unique<SilentAudioDevice>(mixer_.sampleRate());
+  if (!device) device = std::make_unique<NullAudioDevice>(mixer_.sampleRate());
   device_->Stop();
   device_ = std::move(device);
   mixer_.SetSampleRate(device_->sampleRate());

@@ -121,7 +121,7 @@ TEST(WavDecode, DataCutShortKeepsTheWholeFramesThereAre) {
 // Ticks of `dt` the silent device needs before a one-shot of `frames` at `clipRate` ends.
 int TicksUntilDone(int clipRate, std::int64_t frames, int deviceRate, double dt) {
   AudioMixer mixer(deviceRate);
-  SilentAudioDevice device(deviceRate);
+  NullAudioDevice device(deviceRate);
   device.Start(mixer);
   auto src = mixer.CreateSource();
   mixer.PlayOneShot(src, Constant(clipRate, frames, 0.1f), 1.0f);
@@ -158,7 +158,7 @@ TEST(SilentDevice, OneShotEndsOnTheFrameItsLengthHasPassed) {
 
 TEST(SilentDevice, MainVoiceTimeFollowsTheTicksAndLoopsWrap) {
   AudioMixer mixer(44100);
-  SilentAudioDevice device(44100);
+  NullAudioDevice device(44100);
   device.Start(mixer);
   auto src = mixer.CreateSource();
   mixer.Play(src, Constant(22050, 22050, 0.1f), true);  // 1 s loop

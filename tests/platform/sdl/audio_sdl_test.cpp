@@ -21,7 +21,7 @@ TEST(SdlAudioDeviceTest, OpensAndSwitchesBackToSilent) {
   audio.UseDevice(nullptr);
   EXPECT_STREQ(audio.device().name(), "silent");
   EXPECT_EQ(audio.mixer().sampleRate(), rate) << "voices keep their pace";
-  audio.UseDevice(std::make_unique<SilentAudioDevice>(44100));
+  audio.UseDevice(std::make_unique<NullAudioDevice>(44100));
   EXPECT_EQ(audio.mixer().sampleRate(), 44100);
 }
 
