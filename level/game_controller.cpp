@@ -53,7 +53,7 @@ bool GameController::IsPlayingStage() const { return levelController && !won_ &&
 void GameController::Awake() {
   current_ = Ref<GameController>(this);
   LevelFlow::current = this;
-  ProgressHooks::gameController = this;
+  ProgressHooks::gameController = Hook<GameControllerLink>::Of(this);
   SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>& list) {
     if (GameController* gc = GameController::Current()) gc->SetCurrentLevelPrefabs(list);
   };
@@ -82,7 +82,7 @@ void GameController::Start() { Engine::Get().targetFrameRate = 60; }
 
 void GameController::OnDestroy() {
   if (LevelFlow::current == this) LevelFlow::current = nullptr;
-  if (ProgressHooks::gameController == this) ProgressHooks::gameController = nullptr;
+  if (ProgressHooks::gameController.get() == this) ProgressHooks::gameController.reset();
   if (current_.get() == this) SubLevelPoolController::onPoolReady = nullptr;
 }
 

@@ -1,16 +1,37 @@
 #pragma once
 // The record's calls up to the main screen and the game controller. Those live on higher
-// floors, so they register themselves here when they become current (and clear the slot when
-// they go); while a slot is empty the call is skipped.
+// floors, so they register themselves here when they become current; the hooks are weak, so a
+// destroyed screen is never called. While a hook is empty the call is skipped.
 //
 //   class CanvasController : public Component, public MainScreenLink {
-//     void Awake() override { current = this; ProgressHooks::mainScreen = this; }
-//     void OnDestroy() override { if (ProgressHooks::mainScreen == this) ProgressHooks::mainScreen = nullptr; }
+//     void Awake() override { ProgressHooks::mainScreen = Hook<MainScreenLink>::Of(this); }
+//     void OnDestroy() override { if (ProgressHooks::mainScreen.get() == this) ProgressHooks::mainScreen.reset(); }
 //   };
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qv {
+
+// A weak handle to what implements I: empty once the owner's life token has expired.
+template <class I>
+class Hook {
+ public:
+  Hook() = default;
+  Hook(I* target, std::weak_ptr<void> life) : target_(target), life_(std::move(life)) {}
+  // A component (anything with a LifeToken) as its interface I.
+  template <class C>
+  static Hook Of(C* owner) {
+    return Hook(owner, owner->LifeToken());
+  }
+
+  I* get() const { return life_.expired() ? nullptr : target_; }
+  void reset() { *this = Hook(); }
+
+ private:
+  I* target_ = nullptr;
+  std::weak_ptr<void> life_;
+};
 
 class EraserProperty;
 
@@ -37,9 +58,10 @@ class EraserEventsLink {
 };
 
 struct ProgressHooks {
-  static inline MainScreenLink* mainScreen = nullptr;          // CanvasController.current
-  static inline GameControllerLink* gameController = nullptr;  // GameController.Current
-  static inline EraserEventsLink* eraserEvents = nullptr;       // the tracker, for the whole process
+  static inline Hook<MainScreenLink> mainScreen;          // CanvasController.current
+  static inline Hook<GameControllerLink> gameController;  // GameController.Current
+  // The tracker's, which lives as long as the process: set once at start-up.
+  static inline EraserEventsLink* eraserEvents = nullptr;
 };
 
 }  // namespace qv

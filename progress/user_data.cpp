@@ -188,13 +188,13 @@ void UserData::SaveIfCurrent() const {
 
 void UserData::UpdateHint(int quantity) {
   itemHint += quantity;
-  if (auto* screen = ProgressHooks::mainScreen) screen->UpdateHintStatus();
+  if (auto* screen = ProgressHooks::mainScreen.get()) screen->UpdateHintStatus();
   SaveIfCurrent();
 }
 
 void UserData::UpdateSkip(int quantity) {
   itemSkip += quantity;
-  if (auto* screen = ProgressHooks::mainScreen) screen->UpdateSkipStatus();
+  if (auto* screen = ProgressHooks::mainScreen.get()) screen->UpdateSkipStatus();
   SaveIfCurrent();
 }
 
@@ -215,7 +215,7 @@ void UserData::SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) {
     return;
   }
   eraserId = eraser->id;
-  if (auto* game = ProgressHooks::gameController) {
+  if (auto* game = ProgressHooks::gameController.get()) {
     game->SetCurrentEraser(eraser);
     game->UpdateEraser();
   }

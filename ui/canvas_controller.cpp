@@ -84,7 +84,7 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 
 void CanvasController::Awake() {
   current_ = Ref<CanvasController>(this);
-  ProgressHooks::mainScreen = this;
+  ProgressHooks::mainScreen = Hook<MainScreenLink>::Of(this);
   AdsManager::showWarning = [] {
     if (CanvasController* c = CanvasController::current()) c->ShowWarning();
   };
@@ -136,7 +136,7 @@ void CanvasController::OnDisable() {
 
 void CanvasController::OnDestroy() {
   if (current_.get() == this) current_.reset();
-  if (ProgressHooks::mainScreen == this) ProgressHooks::mainScreen = nullptr;
+  if (ProgressHooks::mainScreen.get() == this) ProgressHooks::mainScreen.reset();
   if (!current_) AdsManager::showWarning = nullptr;
 }
 

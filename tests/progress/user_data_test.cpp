@@ -31,8 +31,8 @@ struct RecordTest : ::testing::Test {
   ~RecordTest() override {
     UserData::Unload();
     AppTempData::level_event_summer = false;
-    ProgressHooks::mainScreen = nullptr;
-    ProgressHooks::gameController = nullptr;
+    ProgressHooks::mainScreen.reset();
+    ProgressHooks::gameController.reset();
   }
   UserData& LoadFrom(const std::string& stored) {
     prefs.SetString("user_data", stored);
@@ -268,8 +268,9 @@ TEST_F(RecordTest, ItemsAndErasersReachTheRegisteredScreens) {
   r.UpdateHint(2);  // nobody registered yet: skipped
   Screen screen;
   Game game;
-  ProgressHooks::mainScreen = &screen;
-  ProgressHooks::gameController = &game;
+  auto screenLife = std::make_shared<int>();
+  ProgressHooks::mainScreen = Hook<MainScreenLink>(&screen, screenLife);
+  ProgressHooks::gameController = Hook<GameControllerLink>(&game, std::make_shared<int>());  // already gone
   r.UpdateHint(-1);
   r.UpdateSkip(3);
   EXPECT_EQ(r.itemHint, 1);
@@ -281,12 +282,20 @@ TEST_F(RecordTest, ItemsAndErasersReachTheRegisteredScreens) {
   eraser->id = "eraser_3";
   r.SetCurrentEraser(eraser);
   EXPECT_EQ(r.eraserId, "eraser_3");
-  EXPECT_EQ(game.calls, (std::vector<std::string>{"set eraser_3", "update"}));
   auto choose = analytics.Events("eraser");
   ASSERT_EQ(choose.size(), 1u);
   EXPECT_EQ(choose[0].params, (AnalyticsParams{{"action_type", std::string("action")},
                                                 {"action_name", std::string("choose")},
                                                 {"item_id", std::string("eraser_3")}}));
+  EXPECT_TRUE(game.calls.empty()) << "a game controller that is gone is not called";
+  auto gameLife = std::make_shared<int>();
+  ProgressHooks::gameController = Hook<GameControllerLink>(&game, gameLife);
+  r.SetCurrentEraser(eraser);
+  EXPECT_EQ(game.calls, (std::vector<std::string>{"set eraser_3", "update"}));
+
+  screenLife.reset();
+  r.UpdateHint(1);
+  EXPECT_EQ(screen.hint, 1) << "a main screen that is gone is not called";
 }
 
 TEST_F(RecordTest, UnlockEraserOnceWithOneEvent) {
