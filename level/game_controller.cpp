@@ -51,7 +51,7 @@ bool GameController::IsPlayingStage() const { return levelController && !won_ &&
 // ---- creation ------------------------------------------------------------------------------
 
 void GameController::Awake() {
-  current_ = Ref<GameController>(this);
+  MakeCurrent(this);
   LevelFlow::current = this;
   ProgressHooks::gameController = Hook<GameControllerLink>::Of(this);
   SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>& list) {
@@ -83,7 +83,7 @@ void GameController::Start() { Engine::Get().targetFrameRate = 60; }
 void GameController::OnDestroy() {
   if (LevelFlow::current == this) LevelFlow::current = nullptr;
   if (ProgressHooks::gameController.get() == this) ProgressHooks::gameController.reset();
-  if (current_.get() == this) SubLevelPoolController::onPoolReady = nullptr;
+  if (Held() == this) SubLevelPoolController::onPoolReady = nullptr;
 }
 
 void GameController::SetupLanguage() {

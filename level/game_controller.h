@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level/level_controller.h"
+#include "platform/core/current_instance.h"
 #include "platform/core/engine.h"
 #include "progress/progress_hooks.h"
 #include "ui/main_screen.h"
@@ -22,7 +23,10 @@ class EraserPropertyPool;
 class EraserProperty;
 class LocalizeManager;
 
-class GameController : public Component, public LevelFlow, public GameControllerLink {
+class GameController : public Component,
+                       public CurrentInstance<GameController>,
+                       public LevelFlow,
+                       public GameControllerLink {
   QV_COMPONENT(GameController)
  public:
   // Authored references.
@@ -51,7 +55,7 @@ class GameController : public Component, public LevelFlow, public GameController
   std::shared_ptr<GameState> gameState = std::make_shared<GameState>();
   bool levelCompleted = false;
 
-  static GameController* Current() { return current_.get(); }
+  static GameController* Current() { return Held(); }
 
   // The level number whose content is played: beyond the authored count the sequence cycles
   // through 21 .. count, starting again at 20.
@@ -110,7 +114,6 @@ class GameController : public Component, public LevelFlow, public GameController
 
   std::uint64_t loadingRoutine_ = 0;
   bool won_ = false;
-  static inline Ref<GameController> current_;
 };
 
 }  // namespace qv
