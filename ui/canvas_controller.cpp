@@ -83,7 +83,7 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 // ---- creation ------------------------------------------------------------------------------
 
 void CanvasController::Awake() {
-  current_ = Ref<CanvasController>(this);
+  MakeCurrent(this);
   ProgressHooks::mainScreen = Hook<MainScreenLink>::Of(this);
   AdsManager::showWarning = [] {
     if (CanvasController* c = CanvasController::current()) c->ShowWarning();
@@ -135,9 +135,9 @@ void CanvasController::OnDisable() {
 }
 
 void CanvasController::OnDestroy() {
-  if (current_.get() == this) current_.reset();
+  ClearCurrent(this);
   if (ProgressHooks::mainScreen.get() == this) ProgressHooks::mainScreen.reset();
-  if (!current_) AdsManager::showWarning = nullptr;
+  if (!Held()) AdsManager::showWarning = nullptr;
 }
 
 float CanvasController::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }

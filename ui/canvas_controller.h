@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/content.h"
+#include "platform/core/current_instance.h"
 #include "platform/core/engine.h"
 #include "platform/core/random_seed.h"
 #include "platform/core/tween.h"
@@ -59,10 +60,13 @@ class CrossPromoConfig : public DataAsset {
   void OnLoaded() override;
 };
 
-class CanvasController : public Component, public MainScreen, public MainScreenLink {
+class CanvasController : public Component,
+                         public CurrentInstance<CanvasController>,
+                         public MainScreen,
+                         public MainScreenLink {
   QV_COMPONENT(CanvasController)
  public:
-  static CanvasController* current() { return current_.get(); }
+  static CanvasController* current() { return Held(); }
 
   // ---- authored
   Ref<GDPRScript> gdprManager;
@@ -221,7 +225,6 @@ class CanvasController : public Component, public MainScreen, public MainScreenL
       {languageParent, 0.15f, 0.00f},
   }};
   CompletionMarks marks_{levelMark, stageMark, markAnchor};
-  static inline Ref<CanvasController> current_;
 };
 
 }  // namespace qv
