@@ -87,10 +87,10 @@ void RemoteConfigControl::ResetStatics() {
   rateLevels.clear();
   lockAdsAtRateLevel = true;
   IdsAdmobBidding.clear();
-  instance_.reset();
+  ForgetCurrent();
 }
 
-void RemoteConfigControl::Awake() { instance_ = Ref<RemoteConfigControl>(this); }
+void RemoteConfigControl::Awake() { MakeCurrent(this); }
 
 void RemoteConfigControl::Start() {
   Ref<RemoteConfigControl> self(this);

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/engine.h"
 #include "platform/services/remote_config.h"
 
 namespace qv {
 
-class RemoteConfigControl : public Component {
+class RemoteConfigControl : public Component, public CurrentInstance<RemoteConfigControl> {
   QV_COMPONENT(RemoteConfigControl)
  public:
   // Authored; fetched and cached. Only ads_interval is read by the game (the interstitial pacing).
@@ -32,7 +33,7 @@ class RemoteConfigControl : public Component {
   bool isRemoteConfigInitialized = false;
   DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
 
-  static RemoteConfigControl* instance() { return instance_.get(); }
+  static RemoteConfigControl* instance() { return Held(); }
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
@@ -57,7 +58,6 @@ class RemoteConfigControl : public Component {
   void OnDependencies(DependencyStatus status);
   void Initialize();
   void OnFetchCompleted(TaskStatus task);
-  static inline Ref<RemoteConfigControl> instance_;
 };
 
 }  // namespace qv

@@ -33,22 +33,14 @@ EraserEvents eraserEvents;
 [[maybe_unused]] const bool eraserEventsRegistered = (ProgressHooks::eraserEvents = &eraserEvents, true);
 }  // namespace
 
-TrackerController* TrackerController::Instance() {
-  if (auto* t = _instance.get()) return t;
-  if (!Engine::Exists()) return nullptr;
-  if (auto* found = Engine::Get().FindObjectOfType<TrackerController>()) {
-    _instance = Ref<TrackerController>(found);
-    return found;
-  }
-  return nullptr;
-}
+TrackerController* TrackerController::Instance() { return HeldOrFound(); }
 
 void TrackerController::Awake() {
-  if (auto* other = _instance.get(); other && other != this) {
+  if (auto* other = Held(); other && other != this) {
     Engine::Get().Destroy(gameObject());
     return;
   }
-  _instance = Ref<TrackerController>(this);
+  MakeCurrent(this);
   parameterName.clear();
   parameterValue.clear();
   Analytics().SetUserId(Device().DeviceId());
@@ -56,7 +48,7 @@ void TrackerController::Awake() {
 }
 
 void TrackerController::OnDestroy() {
-  if (_instance.get() == this) _instance.reset();
+  ClearCurrent(this);
 }
 
 void TrackerController::LogEvent(const std::string& name) {

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "monetisation/tracking_records.h"
+#include "platform/core/current_instance.h"
 #include "platform/core/engine.h"
 
 namespace qv {
 
-class TrackerController : public Component {
+class TrackerController : public Component, public CurrentInstance<TrackerController> {
   QV_COMPONENT(TrackerController)
  public:
   // Analytics may be used: set once remote configuration has passed its dependency check.
@@ -42,7 +43,6 @@ class TrackerController : public Component {
 
  private:
   void SendCollected(const Json& fields);
-  static inline Ref<TrackerController> _instance;
 };
 
 struct Tracker {
