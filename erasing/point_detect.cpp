@@ -16,13 +16,6 @@ float Segment::GetDistance(Vec2 p) const {
   return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-PointDetectManager* PointDetectManager::Current() {
-  if (PointDetectManager* m = current_.get()) return m;
-  if (!Engine::Exists()) return nullptr;
-  current_ = Ref<PointDetectManager>(Engine::Get().FindObjectOfType<PointDetectManager>());
-  return current_.get();
-}
-
 void PointDetectManager::AddPoint(std::vector<Vec2>& points, Transform* transform, bool valid, bool isStatic) {
   PointGroup g;
   g.points = &points;

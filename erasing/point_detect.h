@@ -4,6 +4,7 @@
 // their groups, marks the points under each brush circle and segment and counts the result.
 #include <vector>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 
@@ -36,11 +37,11 @@ struct PointGroup {
   int PointCount() const { return static_cast<int>(removedData.size()); }
 };
 
-class PointDetectManager : public Component {
+class PointDetectManager : public Component, public CurrentInstance<PointDetectManager> {
   QV_COMPONENT(PointDetectManager)
  public:
   // The scene's instance: the cached one while it lives, otherwise the first live one found.
-  static PointDetectManager* Current();
+  static PointDetectManager* Current() { return HeldOrFound(); }
 
   std::vector<PointGroup> pointGroups;
   bool invalidPointsDisabled = false;
@@ -61,7 +62,6 @@ class PointDetectManager : public Component {
   template <class Hit>
   void Check(Hit&& hit);
 
-  static inline Ref<PointDetectManager> current_;
 };
 
 // Authored check points on a level object.
