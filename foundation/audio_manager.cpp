@@ -15,27 +15,15 @@ void AudioManager::Reflect(FieldVisitor& v) {
 }
 
 AudioManager* AudioManager::Instance() {
-  if (AudioManager* m = instance_.get()) return m;
+  if (AudioManager* m = Existing()) return m;
   if (!Engine::Exists()) return nullptr;
   AudioManager* found = Engine::Get().FindObjectOfType<AudioManager>();
-  if (found) {
-    instance_ = Ref<AudioManager>(found);
-    found->Initialize();
-  }
+  if (found && found->Register()) found->Initialize();
   return found;
 }
 
 void AudioManager::Awake() {
-  if (AudioManager* current = instance_.get()) {
-    if (current->gameObject() != gameObject()) {
-      Engine::Get().Destroy(gameObject());
-      return;
-    }
-  } else {
-    instance_ = Ref<AudioManager>(this);
-  }
-  Initialize();
-  Engine::Get().DontDestroyOnLoad(gameObject());
+  if (Register()) Initialize();
 }
 
 void AudioManager::Initialize() {

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "foundation/audio_data_pool.h"
+#include "foundation/singleton.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
 
 namespace qv {
 
-class AudioManager : public Component {
+class AudioManager : public SingletonComponent<AudioManager> {
   QV_COMPONENT(AudioManager)
  public:
   // Authored.
@@ -33,8 +34,8 @@ class AudioManager : public Component {
   bool isMusicEnabled = true;
   bool isSoundEnabled = true;
 
-  // The registered manager; when none lives, the first one found is registered. nullptr when
-  // there is no manager at all.
+  // The registered manager; when none lives, the first one found is registered (a manager is
+  // never created on demand). nullptr when there is no manager at all.
   static AudioManager* Instance();
 
   // Plays `key` on a pool member and returns it. A non-looping member is free again after the
@@ -76,7 +77,6 @@ class AudioManager : public Component {
   TweenHandle FadeMusic(float to, float duration);
 
   bool initialized_ = false;
-  static inline Ref<AudioManager> instance_;
 };
 
 }  // namespace qv

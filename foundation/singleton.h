@@ -2,6 +2,7 @@
 // Base of the scene components of which the game keeps exactly one per type, reached from
 // anywhere through Instance(). Later duplicates remove their own object on creation.
 #include "platform/core/engine.h"
+#include "platform/core/process_state.h"
 
 namespace qv {
 
@@ -49,6 +50,13 @@ class SingletonComponent : public Component {
   // False when this component was a duplicate and is removing itself; overrides of Awake
   // stop there.
   bool Register() {
+    static const bool resettable = (ProcessState::OnReset([] {
+                                      instance_.reset();
+                                      existing_ = false;
+                                      destroyed_ = false;
+                                    }),
+                                    true);
+    (void)resettable;
     if (T* current = instance_.get()) {
       if (current == static_cast<T*>(this)) return true;
       duplicate_ = true;
