@@ -7,12 +7,17 @@
 #include "foundation/date_text.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/tracker_controller.h"
+#include "platform/core/process_state.h"
 #include "platform/services/prefs.h"
 #include "progress/user_data.h"
 
 namespace qv {
 
 QV_REGISTER_COMPONENT(RemoteConfigControl)
+
+namespace {
+[[maybe_unused]] const bool resettable = (ProcessState::OnReset(RemoteConfigControl::ResetStatics), true);
+}  // namespace
 
 namespace {
 

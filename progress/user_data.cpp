@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/process_state.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "progress/eraser_catalogue.h"
@@ -11,6 +12,14 @@
 namespace qv {
 
 namespace {
+
+[[maybe_unused]] const bool resettable = (ProcessState::OnReset([] {
+                                            UserData::Unload();
+                                            AppTempData::level_event_summer = false;
+                                            ProgressHooks::mainScreen.reset();
+                                            ProgressHooks::gameController.reset();
+                                          }),
+                                          true);
 
 bool loaded = false;
 
