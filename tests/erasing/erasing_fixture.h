@@ -15,6 +15,7 @@
 #include "platform/core/input.h"
 #include "platform/render/render_scene.h"
 #include "progress/eraser_catalogue.h"
+#include "support/process_fixture.h"
 
 namespace qv::test {
 
@@ -37,7 +38,7 @@ inline AudioClipPtr Tone(double seconds) {
   return std::make_shared<AudioClip>("tone", 8000, 1, std::move(s));
 }
 
-class ErasingScene : public ::testing::Test {
+class ErasingScene : public qv::test::ProcessFixture {
  protected:
   static constexpr int kW = 540, kH = 960;
   static constexpr float kPixelsPerUnit = 100;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "erasing/point_detect.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct PointDetectTest : ::testing::Test {
+struct PointDetectTest : qv::test::ProcessFixture {
   Engine engine;
   PointDetectManager* manager = engine.CreateGameObject("detector")->AddComponent<PointDetectManager>();
 

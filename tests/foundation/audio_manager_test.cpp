@@ -7,6 +7,7 @@
 #include "foundation/audio_manager.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ AudioClipPtr Tone(double seconds, int rate = 24000) {  // lengths used here are 
   return std::make_shared<AudioClip>("tone", rate, 1, std::move(s));
 }
 
-struct AudioManagerTest : ::testing::Test {
+struct AudioManagerTest : qv::test::ProcessFixture {
   Engine engine;
   AudioClipPtr complete = Tone(0.5), button = Tone(0.1), reward = Tone(0.75), music = Tone(2.0);
   AudioManager* manager = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/event_handle_utility.h"
 #include "foundation/singleton.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 
@@ -16,7 +17,7 @@ class Pool : public SingletonComponent<Pool> {
 };
 QV_REGISTER_COMPONENT(Pool)
 
-struct SingletonTest : ::testing::Test {
+struct SingletonTest : qv::test::ProcessFixture {
   Engine engine;
 };
 

@@ -9,6 +9,7 @@
 #include "monetisation/remote_config_control.h"
 #include "platform/services/prefs.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -71,7 +72,7 @@ struct Fixture {
   }
 };
 
-struct GameControllerTest : ::testing::Test {
+struct GameControllerTest : qv::test::ProcessFixture {
   Fixture content;
   Engine engine;
   log::LogCapture logs;

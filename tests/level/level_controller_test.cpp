@@ -5,11 +5,12 @@
 
 #include "level/level_controller.h"
 #include "platform/render/animation.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct LevelModelTest : ::testing::Test {
+struct LevelModelTest : qv::test::ProcessFixture {
   Engine engine;
 };
 

@@ -10,11 +10,12 @@
 #include "platform/services/net.h"
 #include "platform/services/prefs.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct RemoteConfigTest : ::testing::Test {
+struct RemoteConfigTest : qv::test::ProcessFixture {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
@@ -229,7 +230,7 @@ TEST_F(RemoteConfigTest, UnlockLevelPropertyOnTheFirstActiveDayOnly) {
 
 // ---- the desktop service ---------------------------------------------------------------
 
-struct LocalServiceTest : ::testing::Test {
+struct LocalServiceTest : qv::test::ProcessFixture {
   Engine engine;
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv_rc_" + std::to_string(::getpid()));
   LocalServiceTest() { std::filesystem::create_directories(dir); }

@@ -9,6 +9,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -19,7 +20,7 @@ AnalyticsParams P(std::initializer_list<std::pair<const char*, const char*>> pai
   return out;
 }
 
-struct TrackerTest : ::testing::Test {
+struct TrackerTest : qv::test::ProcessFixture {
   Engine engine;
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   FakeAttribution& attribution = AttributionSlot().Install<FakeAttribution>();

@@ -6,6 +6,7 @@
 #include "platform/services/prefs.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -17,7 +18,7 @@ EraserPropertyPtr Skin(const std::string& id, UnlockType type, int quantity) {
   return e;
 }
 
-struct CatalogueTest : ::testing::Test {
+struct CatalogueTest : qv::test::ProcessFixture {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   EraserPropertyPool pool;

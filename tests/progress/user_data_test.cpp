@@ -11,11 +11,12 @@
 #include "progress/progress_hooks.h"
 #include "progress/serialize_event_handler.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct RecordTest : ::testing::Test {
+struct RecordTest : qv::test::ProcessFixture {
   Engine engine;
   MemoryPrefs& prefs = PrefsSlot().Install<MemoryPrefs>();
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();

@@ -13,10 +13,11 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/render/image.h"
+#include "support/process_fixture.h"
 
 namespace qv::test {
 
-class LevelContentFixture : public ::testing::Test {
+class LevelContentFixture : public qv::test::ProcessFixture {
  public:
   void SetUp() override {
     log::SetConsole(false);

@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
+#include "support/process_fixture.h"
 #include "ui/screen_fitting.h"
 #include "ui/small_behaviours.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct PressFixture : ::testing::Test {
+struct PressFixture : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   GameObject* buttonGo = nullptr;

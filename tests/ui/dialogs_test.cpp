@@ -10,6 +10,7 @@
 #include "platform/services/store.h"
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 #include "ui/canvas_controller.h"
 #include "ui/dialogs.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct DialogsTest : ::testing::Test {
+struct DialogsTest : qv::test::ProcessFixture {
   Engine engine;
   CanvasController* cc = nullptr;
   LanguageController* language = nullptr;

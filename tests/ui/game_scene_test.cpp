@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 #include "ui/canvas_controller.h"
 #include "ui/daily_reward_view.h"
 #include "ui/erasers_view.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct GameSceneTest : ::testing::Test {
+struct GameSceneTest : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   GameController* gc = nullptr;

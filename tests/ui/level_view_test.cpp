@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "progress/level_progress.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 #include "ui/canvas_controller.h"
 #include "ui/level_view.h"
 
@@ -25,7 +26,7 @@ TEST(LevelViewGridTest, RowsCountWholeRowsAndOneMoreForARemainder) {
     EXPECT_EQ(LevelViewController::RowsFor(c.levels, 4), c.rows) << c.levels;
 }
 
-struct LevelViewTest : ::testing::Test {
+struct LevelViewTest : qv::test::ProcessFixture {
   Engine engine;
   CanvasController* cc = nullptr;
   GameController* gc = nullptr;
@@ -112,7 +113,8 @@ TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNoth
   ASSERT_TRUE(gc->levelController);
   EXPECT_EQ(gc->levelController->designId, 1006);
   EXPECT_EQ(UserData::current->level, 6);
-  if (cc->ratingController) EXPECT_FALSE(cc->ratingController->gameObject()->activeSelf());
+  ASSERT_TRUE(cc->ratingController);
+  EXPECT_FALSE(cc->ratingController->gameObject()->activeSelf());
 }
 
 TEST_F(LevelViewTest, OpensScrolledToThePlayersLevel) {

@@ -15,6 +15,7 @@
 #include "platform/services/vibrator.h"
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 #include "ui/canvas_controller.h"
 
 namespace qv {
@@ -65,7 +66,7 @@ QV_REGISTER_COMPONENT(BannerProbe)
 QV_REGISTER_COMPONENT(DailyProbe)
 QV_REGISTER_COMPONENT(EventSelectProbe)
 
-struct MainScreenTest : ::testing::Test {
+struct MainScreenTest : qv::test::ProcessFixture {
   Engine engine;
   CanvasController* cc = nullptr;
   GameObject* gateObject = nullptr;

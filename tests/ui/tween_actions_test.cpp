@@ -1,6 +1,7 @@
 // Tween actions as authored screens use them, stepped with chosen frame times.
 #include <gtest/gtest.h>
 
+#include "support/process_fixture.h"
 #include "ui/tween_actions.h"
 
 namespace qv {
@@ -8,7 +9,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct TweenActionTest : ::testing::Test {
+struct TweenActionTest : qv::test::ProcessFixture {
   Engine engine;
   GameObject* subject = nullptr;
   GameObject* holder = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/services/prefs.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 #include "tools/autoplay.h"
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct GameFlowTest : ::testing::Test {
+struct GameFlowTest : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   GameController* gc = nullptr;

@@ -9,10 +9,11 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/skeletal.h"
+#include "support/process_fixture.h"
 
 namespace qv::test {
 
-class MaskFixture : public ::testing::Test {
+class MaskFixture : public qv::test::ProcessFixture {
  protected:
   void SetUp() override {
     log::SetConsole(false);

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ std::string Table(std::initializer_list<std::string> keys) {
   return t;
 }
 
-struct Localize : ::testing::Test {
+struct Localize : qv::test::ProcessFixture {
   Engine engine;
   MemoryPrefs prefs;
   FakeDevice device;

@@ -3,6 +3,7 @@
 
 #include "foundation/localize.h"
 #include "platform/core/log.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -42,7 +43,7 @@ TEST(TextTable, FieldsAreTakenVerbatim) {
   EXPECT_EQ(lines[0], (std::vector<std::string>{" k ", "", " x\"y \\t "}));
 }
 
-struct ManagerFixture : ::testing::Test {
+struct ManagerFixture : qv::test::ProcessFixture {
   Engine engine;
   LocalizeManager* manager = nullptr;
   log::LogCapture logs;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/ui/text.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -71,7 +72,7 @@ std::set<std::string> RequiredKeys() {
   return keys;
 }
 
-struct Shipped : ::testing::Test {
+struct Shipped : qv::test::ProcessFixture {
   Engine engine;
   log::LogCapture logs;
   LocalizeManager* manager = nullptr;

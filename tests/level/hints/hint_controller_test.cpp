@@ -4,11 +4,12 @@
 #include "level/hint_controller.h"
 #include "level/hint_object.h"
 #include "platform/render/animation.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct HintTest : ::testing::Test {
+struct HintTest : qv::test::ProcessFixture {
   Engine engine;
   HintController* hint = engine.CreateGameObject("hints")->AddComponent<HintController>();
 

@@ -2,13 +2,14 @@
 
 #include "level/tutorial_controller.h"
 #include "platform/core/input.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
 // The controller with two tutorial hands, as the game scene holds it: each hand travels from
 // where it stands (0, 0) along a 4-unit path in 1 s at constant speed.
-struct TutorialTest : ::testing::Test {
+struct TutorialTest : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   InputInjector finger{input};

@@ -3,6 +3,7 @@
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 
@@ -64,7 +65,7 @@ class Probe : public Component {
 };
 QV_REGISTER_COMPONENT(Probe)
 
-struct EngineTest : ::testing::Test {
+struct EngineTest : qv::test::ProcessFixture {
   Engine engine;
   std::vector<std::string> events;
   EngineTest() { Probe::events = &events; }

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/core/input.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -29,7 +30,7 @@ class LeftHalf : public PointerRaycaster {
   GameObject* Raycast(Vec2 p) override { return p.x < 100 ? target : nullptr; }
 };
 
-struct InputTest : ::testing::Test {
+struct InputTest : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   InputInjector inject{input};

@@ -6,11 +6,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/tween.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct TweenTest : ::testing::Test {
+struct TweenTest : qv::test::ProcessFixture {
   TweenManager tweens;
   float value = 0;
   int frame = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/animation.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -28,7 +29,7 @@ std::shared_ptr<AnimatorController> MakeController() {
   return c;
 }
 
-struct AnimatorTest : ::testing::Test {
+struct AnimatorTest : qv::test::ProcessFixture {
   Engine engine;
   GameObject* root = engine.CreateGameObject("root");
   GameObject* flag = engine.CreateGameObject("flag", &root->transform());

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/particles.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct ParticlesTest : ::testing::Test {
+struct ParticlesTest : qv::test::ProcessFixture {
   Engine engine;
   ParticleSystem* Make(const char* name, Transform* parent = nullptr) {
     auto* ps = engine.CreateGameObject(name, parent)->AddComponent<ParticleSystem>();

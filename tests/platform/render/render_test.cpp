@@ -7,6 +7,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/skeletal.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -141,7 +142,7 @@ TEST(Sprite, GeometryFollowsPixelsPerUnitAndPivot) {
   EXPECT_EQ(s->triangles().size(), 4u * 2 * 6);
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public qv::test::ProcessFixture {
  protected:
   void SetUp() override {
     log::SetConsole(false);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/tween_path.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct TweenPathTest : ::testing::Test {
+struct TweenPathTest : qv::test::ProcessFixture {
   Engine engine;
   ~TweenPathTest() override { Tweens().KillAll(); }
   void Frames(int n, double dt) {

@@ -13,11 +13,12 @@
 
 #include "platform/core/main_thread.h"
 #include "platform/sdl/desktop.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-class CurlHttpTest : public ::testing::Test {
+class CurlHttpTest : public qv::test::ProcessFixture {
  protected:
   void SetUp() override { ClearMainThreadQueue(); }
   void TearDown() override {

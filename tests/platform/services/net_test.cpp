@@ -12,11 +12,12 @@
 #include <thread>
 
 #include "platform/core/main_thread.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-class MainQueue : public ::testing::Test {
+class MainQueue : public qv::test::ProcessFixture {
  protected:
   void SetUp() override { ClearMainThreadQueue(); }
   void TearDown() override {

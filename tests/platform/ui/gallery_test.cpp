@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/image.h"
+#include "support/process_fixture.h"
 #include "ui_support.h"
 
 namespace qv::uitest {
@@ -16,7 +17,7 @@ Json ReadJson(const std::string& path) {
   return Json::parse(in);
 }
 
-struct Gallery : ::testing::Test {
+struct Gallery : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   std::vector<GameObject*> roots;

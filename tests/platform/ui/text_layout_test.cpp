@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -28,7 +29,7 @@ class BlockRasterizer : public TextRasterizer {
   bool HasGlyph(const Font&, char32_t) override { return true; }
 };
 
-struct TextLayout : ::testing::Test {
+struct TextLayout : qv::test::ProcessFixture {
   BlockRasterizer r;
   FontPtr font = Font::FromFile("any.ttf");
   std::vector<std::string> Lines(std::string_view text, int width) { return BreakLines(r, *font, 10, text, width); }

@@ -5,6 +5,7 @@
 #include "platform/core/input.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
+#include "support/process_fixture.h"
 
 namespace qv::uitest {
 
@@ -17,7 +18,7 @@ class PlayAreaProbe : public Component, public IPointerDownHandler, public IPoin
   void OnPointerUp(const PointerEventData&) override { ++ups; }
 };
 
-struct UiFixture : ::testing::Test {
+struct UiFixture : qv::test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   InputInjector inject{input};
