@@ -23,19 +23,6 @@ void EraserPropertyPool::OnLoaded() {
   if (!seen.count(kStarterId)) throw ContentError(assetPath + ": the starter eraser \"eraser_0\" is missing");
 }
 
-std::shared_ptr<EraserPropertyPool> EraserPropertyPool::Default() {
-  static std::shared_ptr<EraserPropertyPool> pool;
-  if (!pool) {
-    try {
-      pool = Assets::Load<EraserPropertyPool>(kPath);
-    } catch (const ContentError& e) {
-      log::Error("Eraser catalogue unusable: {}", e.what());
-      pool = std::make_shared<EraserPropertyPool>();
-    }
-  }
-  return pool;
-}
-
 EraserPropertyPtr EraserPropertyPool::Get(const std::string& id) const {
   for (const auto& e : eraserProperties)
     if (e && e->id == id) return e;

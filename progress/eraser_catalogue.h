@@ -23,10 +23,6 @@ class EraserPropertyPool : public DataAsset {
   void Reflect(FieldVisitor& v) override { v("eraserProperties", eraserProperties); }
   void OnLoaded() override;
 
-  // The catalogue shipped in content (loaded once). A catalogue that cannot be loaded is
-  // logged and an empty one is returned.
-  static std::shared_ptr<EraserPropertyPool> Default();
-
   // First entry with exactly this id; nullptr when none.
   EraserPropertyPtr Get(const std::string& id) const;
 

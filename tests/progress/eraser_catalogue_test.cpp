@@ -144,7 +144,7 @@ TEST(ShippedCatalogue, HoldsTheStarterAndSkinsOfEveryKind) {
   EXPECT_TRUE(ads == 2 || ads == 3);
   EXPECT_EQ(daily, 2);
   EXPECT_GE(feels.size(), 6u) << "skins should differ in size and reach";
-  EXPECT_EQ(EraserPropertyPool::Default()->Get("eraser_0"), pool->eraserProperties[0]);
+  EXPECT_EQ(Assets::Load<EraserPropertyPool>(EraserPropertyPool::kPath), pool) << "one catalogue, the asset cache's";
 }
 
 }  // namespace
