@@ -348,12 +348,6 @@ Object* ResolveExternal(const Json& j) {
 void BadReference(const std::string& id, const char* expected) {
   throw FieldError("reference '" + id + "' does not name " + expected);
 }
-std::string JsonTypeName(const Json& j) { return j.type_name(); }
-void WrongType(const char* expected, const Json& j) {
-  std::string shown = j.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-  throw FieldError(std::string("expected ") + expected + ", got " + j.type_name() + " " + shown);
-}
 }  // namespace detail
 
 std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sourceName, Scene* scene,

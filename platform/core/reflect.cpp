@@ -1,0 +1,13 @@
+#include "platform/core/reflect.h"
+
+namespace qv::detail {
+
+std::string JsonTypeName(const Json& j) { return j.type_name(); }
+
+void WrongType(const char* expected, const Json& j) {
+  std::string shown = j.dump();
+  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+  throw FieldError(std::string("expected ") + expected + ", got " + j.type_name() + " " + shown);
+}
+
+}  // namespace qv::detail
