@@ -14,12 +14,21 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/core/process_state.h"
 #include "platform/render/particles.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/level_progress.h"
 #include "progress/user_data.h"
 
 namespace qv {
+
+namespace {
+[[maybe_unused]] const bool resettable = (ProcessState::OnReset([] {
+                                            LevelFlow::current.reset();
+                                            SubLevelPoolController::onPoolReady = nullptr;
+                                          }),
+                                          true);
+}  // namespace
 
 void GameController::Reflect(FieldVisitor& v) {
   Component::Reflect(v);
@@ -52,7 +61,7 @@ bool GameController::IsPlayingStage() const { return levelController && !won_ &&
 
 void GameController::Awake() {
   MakeCurrent(this);
-  LevelFlow::current = this;
+  LevelFlow::current = Hook<LevelFlow>::Of(this);
   ProgressHooks::gameController = Hook<GameControllerLink>::Of(this);
   SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>& list) {
     if (GameController* gc = GameController::Current()) gc->SetCurrentLevelPrefabs(list);
@@ -81,7 +90,7 @@ void GameController::Awake() {
 void GameController::Start() { Engine::Get().targetFrameRate = 60; }
 
 void GameController::OnDestroy() {
-  if (LevelFlow::current == this) LevelFlow::current = nullptr;
+  if (LevelFlow::current.get() == this) LevelFlow::current.reset();
   if (ProgressHooks::gameController.get() == this) ProgressHooks::gameController.reset();
   if (Held() == this) SubLevelPoolController::onPoolReady = nullptr;
 }

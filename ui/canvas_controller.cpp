@@ -211,7 +211,7 @@ void CanvasController::ButtonPressedHint() {
 }
 
 void CanvasController::OnClickSkip() {
-  if (LevelFlow* flow = LevelFlow::current) flow->SkipLevel();
+  if (LevelFlow* flow = LevelFlow::current.get()) flow->SkipLevel();
   else log::Info("CanvasController: no game controller; skip ignored");
 }
 

@@ -197,7 +197,7 @@ void CanvasController::OnLevelStart(int level, int id, const std::string& descri
   canPressNext = false;
   canPressHint = true;
 
-  if (LevelFlow* flow = LevelFlow::current)
+  if (LevelFlow* flow = LevelFlow::current.get())
     if (flow->HasEraserAvailable()) ShowPopupUnlockEraser(flow->EraserAvailable());
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/hook.h"
+
 namespace qv {
 
 class EraserProperty;
@@ -41,8 +43,8 @@ class LevelFlow {
   virtual void SkipLevel() = 0;
   virtual bool HasEraserAvailable() = 0;
   virtual std::shared_ptr<EraserProperty> EraserAvailable() = 0;
-  // Set by the game controller while it lives.
-  static inline LevelFlow* current = nullptr;
+  // Set by the game controller; empty once it is gone.
+  static inline Hook<LevelFlow> current;
 };
 
 // The eraser collection (eraserView).
