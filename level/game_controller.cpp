@@ -61,8 +61,8 @@ bool GameController::IsPlayingStage() const { return levelController && !won_ &&
 
 void GameController::Awake() {
   MakeCurrent(this);
-  LevelFlow::current = Hook<LevelFlow>::Of(this);
-  ProgressHooks::gameController = Hook<GameControllerLink>::Of(this);
+  LevelFlow::current = Ref<LevelFlow>(this);
+  ProgressHooks::gameController = Ref<GameControllerLink>(this);
   SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>& list) {
     if (GameController* gc = GameController::Current()) gc->SetCurrentLevelPrefabs(list);
   };

@@ -4,13 +4,13 @@
 // destroyed screen is never called. While a hook is empty the call is skipped.
 //
 //   class CanvasController : public Component, public MainScreenLink {
-//     void Awake() override { ProgressHooks::mainScreen = Hook<MainScreenLink>::Of(this); }
+//     void Awake() override { ProgressHooks::mainScreen = Ref<MainScreenLink>(this); }
 //     void OnDestroy() override { if (ProgressHooks::mainScreen.get() == this) ProgressHooks::mainScreen.reset(); }
 //   };
 #include <memory>
 #include <string>
 
-#include "platform/core/hook.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 
@@ -39,8 +39,8 @@ class EraserEventsLink {
 };
 
 struct ProgressHooks {
-  static inline Hook<MainScreenLink> mainScreen;          // CanvasController.current
-  static inline Hook<GameControllerLink> gameController;  // GameController.Current
+  static inline Ref<MainScreenLink> mainScreen;          // CanvasController.current
+  static inline Ref<GameControllerLink> gameController;  // GameController.Current
   // The tracker's, which lives as long as the process: set once at start-up.
   static inline EraserEventsLink* eraserEvents = nullptr;
 };

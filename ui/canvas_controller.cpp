@@ -84,7 +84,7 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 
 void CanvasController::Awake() {
   MakeCurrent(this);
-  ProgressHooks::mainScreen = Hook<MainScreenLink>::Of(this);
+  ProgressHooks::mainScreen = Ref<MainScreenLink>(this);
   AdsManager::showWarning = [] {
     if (CanvasController* c = CanvasController::current()) c->ShowWarning();
   };

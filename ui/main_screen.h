@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/hook.h"
+#include "platform/core/engine.h"
 
 namespace qv {
 
@@ -44,7 +44,7 @@ class LevelFlow {
   virtual bool HasEraserAvailable() = 0;
   virtual std::shared_ptr<EraserProperty> EraserAvailable() = 0;
   // Set by the game controller; empty once it is gone.
-  static inline Hook<LevelFlow> current;
+  static inline Ref<LevelFlow> current;
 };
 
 // The eraser collection (eraserView).

@@ -252,12 +252,14 @@ TEST_F(RecordTest, StoredMembersFollowTheRecordOrder) {
   EXPECT_EQ(j["tempData"]["lastActiveTime"], "");
 }
 
-struct Screen : MainScreenLink {
+struct Screen : Component, MainScreenLink {
+  QV_COMPONENT(Screen)
   int hint = 0, skip = 0;
   void UpdateHintStatus() override { ++hint; }
   void UpdateSkipStatus() override { ++skip; }
 };
-struct Game : GameControllerLink {
+struct Game : Component, GameControllerLink {
+  QV_COMPONENT(Game)
   std::vector<std::string> calls;
   void SetCurrentEraser(const std::shared_ptr<EraserProperty>& e) override { calls.push_back("set " + e->id); }
   void UpdateEraser() override { calls.push_back("update"); }
@@ -267,36 +269,36 @@ TEST_F(RecordTest, ItemsAndErasersReachTheRegisteredScreens) {
   ASSERT_TRUE(UserData::Load());
   UserData& r = *UserData::current;
   r.UpdateHint(2);  // nobody registered yet: skipped
-  Screen screen;
-  Game game;
-  auto screenLife = std::make_shared<int>();
-  ProgressHooks::mainScreen = Hook<MainScreenLink>(&screen, screenLife);
-  ProgressHooks::gameController = Hook<GameControllerLink>(&game, std::make_shared<int>());  // already gone
+  auto* screen = engine.CreateGameObject("screen")->AddComponent<Screen>();
+  auto* game = engine.CreateGameObject("game")->AddComponent<Game>();
+  ProgressHooks::mainScreen = Ref<MainScreenLink>(screen);
+  ProgressHooks::gameController = Ref<GameControllerLink>(game);
   r.UpdateHint(-1);
   r.UpdateSkip(3);
   EXPECT_EQ(r.itemHint, 1);
   EXPECT_EQ(r.itemSkip, 3);
-  EXPECT_EQ(screen.hint, 1);
-  EXPECT_EQ(screen.skip, 1);
+  EXPECT_EQ(screen->hint, 1);
+  EXPECT_EQ(screen->skip, 1);
 
   auto eraser = std::make_shared<EraserProperty>();
   eraser->id = "eraser_3";
   r.SetCurrentEraser(eraser);
   EXPECT_EQ(r.eraserId, "eraser_3");
+  EXPECT_EQ(game->calls, (std::vector<std::string>{"set eraser_3", "update"}));
   auto choose = analytics.Events("eraser");
   ASSERT_EQ(choose.size(), 1u);
   EXPECT_EQ(choose[0].params, (AnalyticsParams{{"action_type", std::string("action")},
                                                 {"action_name", std::string("choose")},
                                                 {"item_id", std::string("eraser_3")}}));
-  EXPECT_TRUE(game.calls.empty()) << "a game controller that is gone is not called";
-  auto gameLife = std::make_shared<int>();
-  ProgressHooks::gameController = Hook<GameControllerLink>(&game, gameLife);
-  r.SetCurrentEraser(eraser);
-  EXPECT_EQ(game.calls, (std::vector<std::string>{"set eraser_3", "update"}));
 
-  screenLife.reset();
+  // The hooks are weak: a screen or controller that is gone is skipped, not called.
+  engine.DestroyImmediate(screen->gameObject());
+  engine.DestroyImmediate(game->gameObject());
+  EXPECT_FALSE(ProgressHooks::mainScreen);
+  EXPECT_FALSE(ProgressHooks::gameController);
   r.UpdateHint(1);
-  EXPECT_EQ(screen.hint, 1) << "a main screen that is gone is not called";
+  r.SetCurrentEraser(eraser);
+  EXPECT_EQ(r.itemHint, 2);
 }
 
 TEST_F(RecordTest, UnlockEraserOnceWithOneEvent) {
