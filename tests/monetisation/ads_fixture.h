@@ -30,16 +30,16 @@ class AdsFixture : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     UserData::Load();
     mediation = &UseFakeAdMediation();
     bidding = &UseFakeHeaderBidding();
     mobile = &UseFakeMobileAds();
-    analytics = &UseRecordingAnalytics();
-    attribution = &UseRecordingAttribution();
+    analytics = &AnalyticsSlot().Install<FakeAnalytics>();
+    attribution = &AttributionSlot().Install<FakeAttribution>();
     crash = &UseLocalCrashReporter();
-    device = &UseFakeDevice();
+    device = &DeviceSlot().Install<FakeDevice>();
     AdsManager::ResetStatics();
     RemoteConfigControl::ResetStatics();
     InternetConnectionManager::IsLocationVietNam = false;
@@ -64,12 +64,12 @@ class AdsFixture : public ::testing::Test {
     SetAdMediation(nullptr);
     SetHeaderBidding(nullptr);
     SetMobileAds(nullptr);
-    SetAnalytics(nullptr);
-    SetAttribution(nullptr);
-    SetDevice(nullptr);
+    AnalyticsSlot().Set(nullptr);
+    AttributionSlot().Set(nullptr);
+    DeviceSlot().Set(nullptr);
     Audio().SetMasterVolume(1);
     UserData::Unload();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
   }
 
   void Step(double seconds) {
@@ -109,8 +109,8 @@ class AdsFixture : public ::testing::Test {
   FakeAdMediation* mediation = nullptr;
   FakeHeaderBidding* bidding = nullptr;
   FakeMobileAds* mobile = nullptr;
-  RecordingAnalytics* analytics = nullptr;
-  RecordingAttribution* attribution = nullptr;
+  FakeAnalytics* analytics = nullptr;
+  FakeAttribution* attribution = nullptr;
   LocalCrashReporter* crash = nullptr;
   FakeDevice* device = nullptr;
   TrackerController* tracker = nullptr;

@@ -17,10 +17,10 @@ namespace {
 class InternetConnectionTest : public ::testing::Test {
  public:
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     UserData::Load();
-    device = &UseFakeDevice();
+    device = &DeviceSlot().Install<FakeDevice>();
     http = &HttpSlot().Install<FakeHttp>();
     GameObject* root = engine.CreateGameObject("Canvas");
     root->AddComponent<RectTransform>();
@@ -45,8 +45,8 @@ class InternetConnectionTest : public ::testing::Test {
     InternetConnectionManager::IsLocationVietNam = false;
     UserData::Unload();
     HttpSlot().Set(nullptr);
-    SetDevice(nullptr);
-    SetPrefs(nullptr);
+    DeviceSlot().Set(nullptr);
+    PrefsSlot().Set(nullptr);
   }
   void Step(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) engine.Step(1.0 / 60);

@@ -31,14 +31,14 @@ struct RecordSavesTest : ::testing::Test {
   RecordSavesTest() {
     auto p = std::make_unique<FlushCountingPrefs>();
     prefs = p.get();
-    SetPrefs(std::move(p));
+    PrefsSlot().Set(std::move(p));
     UserData::Unload();
     UserData::Load();
     prefs->flushes = 0;
   }
   ~RecordSavesTest() override {
     UserData::Unload();
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
   }
 };
 

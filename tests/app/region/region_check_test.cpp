@@ -99,7 +99,7 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
     AdsBuildSettings::Set(settings);
     {
       Engine engine;
-      UseFakeDevice().language = "en";
+      DeviceSlot().Install<FakeDevice>().language = "en";
       auto& mobile = UseFakeMobileAds();
       AdsManagerAdmob::Instance();
       InternetConnectionManager::IsLocationVietNam = row.before;
@@ -121,14 +121,14 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
   AdsBuildSettings::Set(nullptr);
   InternetConnectionManager::IsLocationVietNam = false;
   HttpSlot().Set(nullptr);
-  SetDevice(nullptr);
+  DeviceSlot().Set(nullptr);
   CallBackMainThreadBack::ClearQueue();
 }
 
 TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   Engine engine;
   auto& http = HttpSlot().Install<FakeHttp>();
-  auto& device = UseFakeDevice();
+  auto& device = DeviceSlot().Install<FakeDevice>();
   auto& mobile = UseFakeMobileAds();
   AdsManagerAdmob::Instance();
   device.language = "vi";
@@ -149,7 +149,7 @@ TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   for (auto& u : urls) EXPECT_EQ(InternetConnectionManager::IsAllowedEndpoint(u.url), u.allowed) << u.url;
   InternetConnectionManager::IsLocationVietNam = false;
   HttpSlot().Set(nullptr);
-  SetDevice(nullptr);
+  DeviceSlot().Set(nullptr);
   SetMobileAds(nullptr);
 }
 

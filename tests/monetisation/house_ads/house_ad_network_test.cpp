@@ -25,14 +25,14 @@ class HouseAdNetworkTest : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
   void SetUp() override {
     FrameRenderer::Get().SetSize(540, 960);
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
   }
   void TearDown() override {
     SetAdMediation(nullptr);
     SetHeaderBidding(nullptr);
     SetMobileAds(nullptr);
     CallBackMainThreadBack::ClearQueue();
-    SetPrefs(nullptr);
+    PrefsSlot().Set(nullptr);
   }
   void Install(const HouseAdConfig& c = HouseAdConfig::Defaults()) {
     InstallHouseAds(c);
@@ -179,10 +179,10 @@ TEST_F(HouseAdNetworkTest, FillPatternsNoAdsAndBidAnswersFollowTheConfiguration)
   // Offline, like any network, it serves nothing.
   events.clear();
   Install();
-  UseFakeDevice().reachable = false;
+  DeviceSlot().Install<FakeDevice>().reachable = false;
   AdMediation().Load(F::Rewarded, "unit");
   Step(2);
-  SetDevice(nullptr);
+  DeviceSlot().Set(nullptr);
   EXPECT_EQ(events, (std::vector<std::string>{"reward failed: No internet connection"}));
 }
 
