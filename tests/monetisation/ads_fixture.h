@@ -22,10 +22,11 @@
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_mobile.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv::test {
 
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public qv::test::ProcessFixture {
  public:
   static constexpr double kFrame = 1.0 / 60;
 

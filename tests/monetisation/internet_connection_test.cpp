@@ -10,11 +10,12 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-class InternetConnectionTest : public ::testing::Test {
+class InternetConnectionTest : public qv::test::ProcessFixture {
  public:
   void SetUp() override {
     PrefsSlot().Install<MemoryPrefs>();

@@ -8,6 +8,7 @@
 #include "platform/services/prefs.h"
 #include "progress/level_progress.h"
 #include "progress/user_data.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -24,7 +25,7 @@ class FlushCountingPrefs : public MemoryPrefs {
   std::string flushedRecord;
 };
 
-struct RecordSavesTest : ::testing::Test {
+struct RecordSavesTest : qv::test::ProcessFixture {
   Engine engine;
   FlushCountingPrefs* prefs = nullptr;
 

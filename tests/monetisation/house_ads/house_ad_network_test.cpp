@@ -13,6 +13,7 @@
 #include "platform/services/ad_mobile.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using F = MediationFormat;
 using Kind = HouseAdScreen::Kind;
 
-class HouseAdNetworkTest : public ::testing::Test {
+class HouseAdNetworkTest : public qv::test::ProcessFixture {
  public:
   static constexpr double kFrame = 1.0 / 60;
   void SetUp() override {

@@ -6,11 +6,12 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/ad_main_thread.h"
+#include "support/process_fixture.h"
 
 namespace qv::test {
 namespace {
 
-class MainThreadQueueTest : public ::testing::Test {
+class MainThreadQueueTest : public qv::test::ProcessFixture {
  public:
   void SetUp() override {
     CallBackMainThreadBack::ClearQueue();

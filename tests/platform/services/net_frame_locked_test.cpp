@@ -6,11 +6,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/net.h"
+#include "support/process_fixture.h"
 
 namespace qv {
 namespace {
 
-struct FrameLockedHttpTest : ::testing::Test {
+struct FrameLockedHttpTest : qv::test::ProcessFixture {
   Engine engine;
   FakeHttp* fake = nullptr;
   std::unique_ptr<FrameLockedHttp> http;
