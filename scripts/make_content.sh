@@ -40,6 +40,7 @@ run python3 "$C/tutorial/make_tutorial.py"        # tutorial hands of levels 1 a
 art python3 "$C/ui/tools/make_ui.py"              # main screen art
 run python3 "$C/ui/tools/make_scene.py"           # scenes/Game.json
 art python3 "$C/erasers/tools/make_erasers.py"    # eraser skins, assets and catalogue
+art python3 "$C/feedback/make_feedback.py"        # stroke feedback sprites
 run python3 "$C/sounds/src/synth.py"              # sounds
 
 if ((check)); then
