@@ -327,9 +327,9 @@ const HouseAdCard& HouseAdNetwork::NextCard() {
 
 void InstallHouseAds(const HouseAdConfig& config) {
   auto net = std::make_shared<HouseAdNetwork>(config);
-  SetAdMediation(std::make_unique<HouseMediation>(net));
-  SetHeaderBidding(std::make_unique<HouseHeaderBidding>(net));
-  SetMobileAds(std::make_unique<HouseMobileAds>(net));
+  AdMediationSlot().Set(std::make_unique<HouseMediation>(net));
+  HeaderBiddingSlot().Set(std::make_unique<HouseHeaderBidding>(net));
+  MobileAdsSlot().Set(std::make_unique<HouseMobileAds>(net));
   log::Info("House ads: {}", config.enabled ? "the local house-ad network serves every ad" : "no ad network (--no-ads)");
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 struct BidResponse {
@@ -86,8 +88,7 @@ class FakeHeaderBidding : public HeaderBiddingSdk {
   std::vector<std::shared_ptr<Request>> requests;
 };
 
-HeaderBiddingSdk& HeaderBidding();
-void SetHeaderBidding(std::unique_ptr<HeaderBiddingSdk> sdk);
-FakeHeaderBidding& UseFakeHeaderBidding();
+ServiceSlot<HeaderBiddingSdk>& HeaderBiddingSlot();
+inline HeaderBiddingSdk& HeaderBidding() { return HeaderBiddingSlot().Get(); }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/service_slot.h"
 #include "platform/services/ad_consent.h"
 
 namespace qv {
@@ -143,8 +144,7 @@ class FakeAdMediation : public AdMediationSdk {
   void Raise(std::function<void()> call);
 };
 
-AdMediationSdk& AdMediation();
-void SetAdMediation(std::unique_ptr<AdMediationSdk> sdk);
-FakeAdMediation& UseFakeAdMediation();
+ServiceSlot<AdMediationSdk>& AdMediationSlot();
+inline AdMediationSdk& AdMediation() { return AdMediationSlot().Get(); }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/service_slot.h"
+
 namespace qv {
 
 struct AdSize {
@@ -133,8 +135,7 @@ class FakeMobileAds : public MobileAdsSdk {
   std::vector<std::shared_ptr<Banner>> banners;
 };
 
-MobileAdsSdk& MobileAds();
-void SetMobileAds(std::unique_ptr<MobileAdsSdk> sdk);
-FakeMobileAds& UseFakeMobileAds();
+ServiceSlot<MobileAdsSdk>& MobileAdsSlot();
+inline MobileAdsSdk& MobileAds() { return MobileAdsSlot().Get(); }
 
 }  // namespace qv

@@ -13,20 +13,6 @@
 namespace qv {
 namespace {
 
-template <class Base, class Null>
-std::unique_ptr<Base>& Slot() {
-  static std::unique_ptr<Base> s = std::make_unique<Null>();
-  return s;
-}
-
-template <class Base, class Null, class Double>
-Double& UseDouble() {
-  auto d = std::make_unique<Double>();
-  Double& ref = *d;
-  Slot<Base, Null>() = std::move(d);
-  return ref;
-}
-
 const std::thread::id kMainThread = std::this_thread::get_id();
 
 double RealNow() { return Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0; }
@@ -159,11 +145,10 @@ void FakeAdMediation::FireRewardReceived(const MediationAdInfo& info) {
   });
 }
 
-AdMediationSdk& AdMediation() { return *Slot<AdMediationSdk, NullAdMediation>(); }
-void SetAdMediation(std::unique_ptr<AdMediationSdk> sdk) {
-  Slot<AdMediationSdk, NullAdMediation>() = sdk ? std::move(sdk) : std::make_unique<NullAdMediation>();
+ServiceSlot<AdMediationSdk>& AdMediationSlot() {
+  static ServiceSlot<AdMediationSdk> slot(MakeDefault<AdMediationSdk, NullAdMediation>);
+  return slot;
 }
-FakeAdMediation& UseFakeAdMediation() { return UseDouble<AdMediationSdk, NullAdMediation, FakeAdMediation>(); }
 
 // ---- header bidding
 
@@ -184,12 +169,9 @@ std::shared_ptr<VideoBidRequest> FakeHeaderBidding::CreateVideoRequest(int width
   return r;
 }
 
-HeaderBiddingSdk& HeaderBidding() { return *Slot<HeaderBiddingSdk, NullHeaderBidding>(); }
-void SetHeaderBidding(std::unique_ptr<HeaderBiddingSdk> sdk) {
-  Slot<HeaderBiddingSdk, NullHeaderBidding>() = sdk ? std::move(sdk) : std::make_unique<NullHeaderBidding>();
-}
-FakeHeaderBidding& UseFakeHeaderBidding() {
-  return UseDouble<HeaderBiddingSdk, NullHeaderBidding, FakeHeaderBidding>();
+ServiceSlot<HeaderBiddingSdk>& HeaderBiddingSlot() {
+  static ServiceSlot<HeaderBiddingSdk> slot(MakeDefault<HeaderBiddingSdk, NullHeaderBidding>);
+  return slot;
 }
 
 // ---- second mobile-ads SDK
@@ -232,10 +214,9 @@ std::unique_ptr<BannerView> FakeMobileAds::CreateBannerView(const std::string& a
   return std::make_unique<FakeBannerView>(b);
 }
 
-MobileAdsSdk& MobileAds() { return *Slot<MobileAdsSdk, NullMobileAds>(); }
-void SetMobileAds(std::unique_ptr<MobileAdsSdk> sdk) {
-  Slot<MobileAdsSdk, NullMobileAds>() = sdk ? std::move(sdk) : std::make_unique<NullMobileAds>();
+ServiceSlot<MobileAdsSdk>& MobileAdsSlot() {
+  static ServiceSlot<MobileAdsSdk> slot(MakeDefault<MobileAdsSdk, NullMobileAds>);
+  return slot;
 }
-FakeMobileAds& UseFakeMobileAds() { return UseDouble<MobileAdsSdk, NullMobileAds, FakeMobileAds>(); }
 
 }  // namespace qv

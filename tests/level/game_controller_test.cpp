@@ -203,7 +203,7 @@ TEST_F(GameControllerTest, SkipNeedsAStageInPlayAndPaysWithItems) {
 // A skip paid by a rewarded ad advances once, a quarter second after the grant; a second grant
 // for the same show (a buggy network) must not skip a second level.
 TEST_F(GameControllerTest, ASkipPaidByARewardedAdAdvancesOnceEvenWhenGrantedTwice) {
-  auto& mediation = UseFakeAdMediation();
+  auto& mediation = AdMediationSlot().Install<FakeAdMediation>();
   Launch(5);
   AdsManager* ads = AdsManager::Instance();
   ads->InitMax();
@@ -223,7 +223,7 @@ TEST_F(GameControllerTest, ASkipPaidByARewardedAdAdvancesOnceEvenWhenGrantedTwic
   Frames(30);
   EXPECT_EQ(UserData::current->level, 6);
   EXPECT_EQ(gc->levelController->designId, 106);
-  SetAdMediation(nullptr);
+  AdMediationSlot().Set(nullptr);
   AdsManager::ResetStatics();
 }
 

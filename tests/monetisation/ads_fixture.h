@@ -34,9 +34,9 @@ class AdsFixture : public qv::test::ProcessFixture {
     PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     UserData::Load();
-    mediation = &UseFakeAdMediation();
-    bidding = &UseFakeHeaderBidding();
-    mobile = &UseFakeMobileAds();
+    mediation = &AdMediationSlot().Install<FakeAdMediation>();
+    bidding = &HeaderBiddingSlot().Install<FakeHeaderBidding>();
+    mobile = &MobileAdsSlot().Install<FakeMobileAds>();
     analytics = &AnalyticsSlot().Install<FakeAnalytics>();
     attribution = &AttributionSlot().Install<FakeAttribution>();
     crash = &UseLocalCrashReporter();
@@ -62,9 +62,9 @@ class AdsFixture : public qv::test::ProcessFixture {
     InternetConnectionManager::IsLocationVietNam = false;
     CallBackMainThreadBack::ClearQueue();
     ClearMainThreadQueue();
-    SetAdMediation(nullptr);
-    SetHeaderBidding(nullptr);
-    SetMobileAds(nullptr);
+    AdMediationSlot().Set(nullptr);
+    HeaderBiddingSlot().Set(nullptr);
+    MobileAdsSlot().Set(nullptr);
     AnalyticsSlot().Set(nullptr);
     AttributionSlot().Set(nullptr);
     DeviceSlot().Set(nullptr);

@@ -113,13 +113,13 @@ TEST_F(InternetConnectionTest, RetryClosesThenChecksAndStillOfflineSlidesInAgain
 
 TEST(CMPFlowTest, AsksTheConsentServiceOnceOnCreation) {
   Engine engine;
-  auto& mediation = UseFakeAdMediation();
+  auto& mediation = AdMediationSlot().Install<FakeAdMediation>();
   engine.CreateGameObject("CMP")->AddComponent<CMPFlow>();
   EXPECT_EQ(mediation.consent.requests, 1);
   mediation.consent.Complete(std::string("consent service unavailable"));  // an error changes nothing
   engine.Step(1.0 / 60);
   EXPECT_EQ(mediation.consent.requests, 1);
-  SetAdMediation(nullptr);
+  AdMediationSlot().Set(nullptr);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
     {
       Engine engine;
       DeviceSlot().Install<FakeDevice>().language = "en";
-      auto& mobile = UseFakeMobileAds();
+      auto& mobile = MobileAdsSlot().Install<FakeMobileAds>();
       AdsManagerAdmob::Instance();
       InternetConnectionManager::IsLocationVietNam = row.before;
       auto* icm = engine.CreateGameObject("InternetChecker")->AddComponent<InternetConnectionManager>();
@@ -116,7 +116,7 @@ TEST(RegionCheck, AnswersOfALocalServerSetTheRegionAndReloadTheBannerAsDue) {
       EXPECT_EQ(InternetConnectionManager::IsLocationVietNam, row.vietnam) << row.what;
       EXPECT_EQ(mobile.banners.size(), row.reload ? 1u : 0u) << row.what;
     }
-    SetMobileAds(nullptr);
+    MobileAdsSlot().Set(nullptr);
   }
   AdsBuildSettings::Set(nullptr);
   InternetConnectionManager::IsLocationVietNam = false;
@@ -129,7 +129,7 @@ TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   Engine engine;
   auto& http = HttpSlot().Install<FakeHttp>();
   auto& device = DeviceSlot().Install<FakeDevice>();
-  auto& mobile = UseFakeMobileAds();
+  auto& mobile = MobileAdsSlot().Install<FakeMobileAds>();
   AdsManagerAdmob::Instance();
   device.language = "vi";
   engine.CreateGameObject("A")->AddComponent<InternetConnectionManager>();
@@ -150,7 +150,7 @@ TEST(RegionCheck, VietnameseDevicesAndRefusedEndpointsMakeNoRequest) {
   InternetConnectionManager::IsLocationVietNam = false;
   HttpSlot().Set(nullptr);
   DeviceSlot().Set(nullptr);
-  SetMobileAds(nullptr);
+  MobileAdsSlot().Set(nullptr);
 }
 
 }  // namespace

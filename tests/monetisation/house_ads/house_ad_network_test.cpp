@@ -29,9 +29,9 @@ class HouseAdNetworkTest : public qv::test::ProcessFixture {
     PrefsSlot().Install<MemoryPrefs>();
   }
   void TearDown() override {
-    SetAdMediation(nullptr);
-    SetHeaderBidding(nullptr);
-    SetMobileAds(nullptr);
+    AdMediationSlot().Set(nullptr);
+    HeaderBiddingSlot().Set(nullptr);
+    MobileAdsSlot().Set(nullptr);
     CallBackMainThreadBack::ClearQueue();
     PrefsSlot().Set(nullptr);
   }
