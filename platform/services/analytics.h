@@ -109,6 +109,17 @@ class DesktopCrashReporter : public CrashReporterService {
   void SetUserId(const std::string& id) override;
 };
 
+// Keeps the id it was given (tests).
+class FakeCrashReporter : public CrashReporterService {
+ public:
+  void SetUserId(const std::string& id) override {
+    userId = id;
+    ++setCount;
+  }
+  std::string userId;
+  int setCount = 0;
+};
+
 ServiceSlot<CrashReporterService>& CrashReporterSlot();
 inline CrashReporterService& CrashReporter() { return CrashReporterSlot().Get(); }
 

@@ -39,7 +39,7 @@ class AdsFixture : public qv::test::ProcessFixture {
     mobile = &MobileAdsSlot().Install<FakeMobileAds>();
     analytics = &AnalyticsSlot().Install<FakeAnalytics>();
     attribution = &AttributionSlot().Install<FakeAttribution>();
-    crash = &UseLocalCrashReporter();
+    crash = &CrashReporterSlot().Install<FakeCrashReporter>();
     device = &DeviceSlot().Install<FakeDevice>();
     AdsManager::ResetStatics();
     RemoteConfigControl::ResetStatics();
@@ -112,7 +112,7 @@ class AdsFixture : public qv::test::ProcessFixture {
   FakeMobileAds* mobile = nullptr;
   FakeAnalytics* analytics = nullptr;
   FakeAttribution* attribution = nullptr;
-  LocalCrashReporter* crash = nullptr;
+  FakeCrashReporter* crash = nullptr;
   FakeDevice* device = nullptr;
   TrackerController* tracker = nullptr;
   RemoteConfigControl* remote = nullptr;
