@@ -23,6 +23,15 @@ void EraserPropertyPool::OnLoaded() {
   if (!seen.count(kStarterId)) throw ContentError(assetPath + ": the starter eraser \"eraser_0\" is missing");
 }
 
+std::shared_ptr<EraserPropertyPool> EraserPropertyPool::Shipped() {
+  try {
+    return Assets::Load<EraserPropertyPool>(kPath);
+  } catch (const ContentError& e) {
+    log::Error("Eraser catalogue unusable: {}", e.what());
+    return std::make_shared<EraserPropertyPool>();
+  }
+}
+
 EraserPropertyPtr EraserPropertyPool::Get(const std::string& id) const {
   for (const auto& e : eraserProperties)
     if (e && e->id == id) return e;

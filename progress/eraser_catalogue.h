@@ -23,6 +23,10 @@ class EraserPropertyPool : public DataAsset {
   void Reflect(FieldVisitor& v) override { v("eraserProperties", eraserProperties); }
   void OnLoaded() override;
 
+  // The shipped catalogue, from the asset cache each time (no copy of its own, so it follows a
+  // cleared cache). One that cannot be loaded is logged and an empty one is returned.
+  static std::shared_ptr<EraserPropertyPool> Shipped();
+
   // First entry with exactly this id; nullptr when none.
   EraserPropertyPtr Get(const std::string& id) const;
 

@@ -38,7 +38,8 @@ art sh "$C/levels/art/render.sh"                  # level art PNGs
 run python3 "$C/levels/tools/make_templates.py"   # templates, pools, subscenes, index, materials
 run python3 "$C/tutorial/make_tutorial.py"        # tutorial hands of levels 1 and 2
 art python3 "$C/ui/tools/make_ui.py"              # main screen art
-run python3 "$C/ui/tools/make_scene.py"           # scenes/Game.json
+art python3 "$C/ui/tools/make_skins_art.py"       # skin and gift screen art
+run python3 "$C/ui/tools/make_scene.py"           # scenes/Game.json (with the skin screens and ad parts)
 art python3 "$C/erasers/tools/make_erasers.py"    # eraser skins, assets and catalogue
 art python3 "$C/feedback/make_feedback.py"        # stroke feedback sprites
 run python3 "$C/sounds/src/synth.py"              # sounds

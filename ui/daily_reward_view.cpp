@@ -164,7 +164,7 @@ void DailyRewardView::OnDisable() {
 }
 
 const EraserPropertyPool& DailyRewardView::catalogue() {
-  if (!eraserPropertyPool) eraserPropertyPool = EraserPropertyPool::Default();
+  if (!eraserPropertyPool) eraserPropertyPool = EraserPropertyPool::Shipped();
   return *eraserPropertyPool;
 }
 

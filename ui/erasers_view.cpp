@@ -225,7 +225,7 @@ void ErasersView::OnDisable() {
 
 void ErasersView::InitView() {
   gameObject()->SetActive(true);
-  if (!eraserPropertyPool) eraserPropertyPool = EraserPropertyPool::Default();
+  if (!eraserPropertyPool) eraserPropertyPool = EraserPropertyPool::Shipped();
   const auto& skins = eraserPropertyPool->eraserProperties;
   if (listErasers.size() > skins.size())
     log::Warning("ErasersView: {} buttons for {} skins; the extra buttons stay as they are", listErasers.size(),

@@ -108,7 +108,7 @@ void LevelRewardHost::Reflect(FieldVisitor& v) {
 std::shared_ptr<EraserProperty> LevelRewardHost::OfferFor(int won) const {
   const auto& record = UserData::current;
   if (!record || levelInterval < 1 || won < 1 || won % levelInterval != 0) return nullptr;
-  const auto pool = eraserPropertyPool ? eraserPropertyPool : EraserPropertyPool::Default();
+  const auto pool = eraserPropertyPool ? eraserPropertyPool : EraserPropertyPool::Shipped();
   for (const auto& e : pool->eraserProperties)
     if (e && e->unlock.unlockType == UnlockType::Ads && !record->EraserIsUnlocked(e->id)) return e;
   return nullptr;

@@ -151,7 +151,7 @@ TEST_F(Collection, OpeningAndClosingLogsOneStartAndOneEndWithTheSkinInUse) {
 TEST_F(Collection, TheBannerRunsItsTimelineThenUnmutesTheMusicAtTheFanfaresEnd) {
   Launch();
   ASSERT_FALSE(music()->mute());
-  auto skin = EraserPropertyPool::Default()->Get("eraser_5");
+  auto skin = EraserPropertyPool::Shipped()->Get("eraser_5");
   cc->ShowPopupUnlockEraser(skin);
   PopupUnlockEraser* b = banner();
   EXPECT_TRUE(music()->mute());
@@ -181,9 +181,9 @@ TEST_F(Collection, MusicComesBackAfterTwoOverlappingBannersAndWithoutAFanfareCli
     UserData::Unload();
     Launch();
     if (c.dropClip) AudioManager::Instance()->soundDictionary.erase(SFXId::UnlockEraser);
-    cc->ShowPopupUnlockEraser(EraserPropertyPool::Default()->Get("eraser_9"));
+    cc->ShowPopupUnlockEraser(EraserPropertyPool::Shipped()->Get("eraser_9"));
     Steps(1.0);  // the first fanfare has started
-    if (c.second) cc->ShowPopupUnlockEraser(EraserPropertyPool::Default()->Get("eraser_10"));
+    if (c.second) cc->ShowPopupUnlockEraser(EraserPropertyPool::Shipped()->Get("eraser_10"));
     EXPECT_TRUE(StepUntil([&] { return !music()->mute(); }, 6.0));
     Steps(3.0);
     EXPECT_FALSE(music()->mute()) << "and it stays on";
@@ -194,7 +194,7 @@ TEST_F(Collection, MusicTheBannerFoundMutedStaysMuted) {
   Launch();
   cc->ButtonPressMusic();  // the player turns music off
   ASSERT_TRUE(music()->mute());
-  cc->ShowPopupUnlockEraser(EraserPropertyPool::Default()->Get("eraser_9"));
+  cc->ShowPopupUnlockEraser(EraserPropertyPool::Shipped()->Get("eraser_9"));
   Steps(6.0);
   EXPECT_TRUE(music()->mute());
 }

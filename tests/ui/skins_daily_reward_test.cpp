@@ -167,14 +167,14 @@ TEST_F(Daily, AnEraserGiftMissingFromTheCatalogueStillCompletesTheClaim) {
   EXPECT_FALSE(BannerOpen()) << "no catalogue entry, no banner";
   EXPECT_EQ(Item(3)->status, DailyRewardStatus::Received);
 
-  EXPECT_EQ(broken->Problems(*EraserPropertyPool::Default()).size(), 1u) << "the content check names it";
+  EXPECT_EQ(broken->Problems(*EraserPropertyPool::Shipped()).size(), 1u) << "the content check names it";
   EXPECT_TRUE(daily()->catalogue().Get("eraser_9"));
 }
 
 TEST(DailyRewardContent, TheShippedTrackIsAWeekTheCatalogueHonours) {
   auto track = Assets::Load<DailyRewardData>(DailyRewardData::kPath);
   EXPECT_EQ(track->ListReward.size(), 7u);
-  EXPECT_TRUE(track->Problems(*EraserPropertyPool::Default()).empty());
+  EXPECT_TRUE(track->Problems(*EraserPropertyPool::Shipped()).empty());
   int erasers = 0;
   for (const DailyReward& r : track->ListReward) erasers += r.rewardType == RewardType::Eraser;
   EXPECT_EQ(erasers, 2) << "both daily-reward skins can be earned";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_fixture.h"
 #include "erasing/eraser_brush.h"
 #include "erasing/erasing_controller.h"
 #include "foundation/audio_manager.h"
@@ -60,18 +61,18 @@ struct TestClock {
   static void Remove() { SetLocalClock({}); }
 };
 
-struct SkinsScene : ::testing::Test {
+struct SkinsScene : test::ProcessFixture {
   static constexpr double kFrame = 1.0 / 60;
   Engine engine;
   InputSystem input{engine};
-  RecordingAnalytics& analytics = UseRecordingAnalytics();
+  FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   AdsDouble ads;
   TestClock clock;
   GameController* gc = nullptr;
   CanvasController* cc = nullptr;
 
   void SetUp() override {
-    UseMemoryPrefs();
+    PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     FrameRenderer::Get().SetSize(540, 960);
     ads.Install();
@@ -82,8 +83,6 @@ struct SkinsScene : ::testing::Test {
     AdsDouble::Remove();
     TestClock::Remove();
     UserData::Unload();
-    SetPrefs(nullptr);
-    SetAnalytics(nullptr);
     FrameRenderer::Get().SetSize(1080, 1920);
   }
 

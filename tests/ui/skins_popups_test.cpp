@@ -115,7 +115,7 @@ TEST_F(LevelReward, ThePictureFitsA330Box) {
     float scale;
   } rows[] = {{660, 330, 0.5f}, {100, 200, 1.65f}, {330, 330, 1.0f}};
   for (const auto& r : rows) {
-    auto skin = std::make_shared<EraserProperty>(*EraserPropertyPool::Default()->Get("eraser_6"));
+    auto skin = std::make_shared<EraserProperty>(*EraserPropertyPool::Shipped()->Get("eraser_6"));
     skin->spriteDisplay = SpriteOf(r.w, r.h);
     popup()->eraserProperty = skin;
     popup()->Show();
@@ -127,7 +127,7 @@ TEST_F(LevelReward, ThePictureFitsA330Box) {
 
 TEST_F(LevelReward, TheDeclineControlWaitsThreeSecondsAndASecondShowStartsAgain) {
   Launch();
-  popup()->eraserProperty = EraserPropertyPool::Default()->Get("eraser_7");
+  popup()->eraserProperty = EraserPropertyPool::Shipped()->Get("eraser_7");
   popup()->Show();
   EXPECT_FALSE(DeclineShown());
   Steps(2.9);
@@ -151,7 +151,7 @@ TEST_F(LevelReward, ClaimingBuysTheSkinAndPutsItOnTheBrush) {
   Launch(R"({"unlockedEraserIds":["eraser_0","eraser_8"]})");
   for (const char* id : {"eraser_7", "eraser_8"}) {  // a locked skin, then one already owned
     SCOPED_TRACE(id);
-    popup()->eraserProperty = EraserPropertyPool::Default()->Get(id);
+    popup()->eraserProperty = EraserPropertyPool::Shipped()->Get(id);
     popup()->Show();
     ads.grant = false;
     popup()->Claim();

@@ -16,12 +16,10 @@ struct SkinsOnRealAds : SkinsScene {
     SkinsScene::SetUp();
     AdsDouble::Remove();
     AdsManager::ResetStatics();
-    mediation = &UseFakeAdMediation();
-    bidding = &UseFakeHeaderBidding();
+    mediation = &AdMediationSlot().Install<FakeAdMediation>();
+    bidding = &HeaderBiddingSlot().Install<FakeHeaderBidding>();
   }
   void TearDown() override {
-    SetAdMediation(nullptr);
-    SetHeaderBidding(nullptr);
     AdsManager::ResetStatics();
     SkinsScene::TearDown();
   }

@@ -241,7 +241,7 @@ class Player {
         auto* view = dynamic_cast<ErasersView*>(cc->eraserView.get());
         if (!Click(view->btnBack.get())) return Fail("the collection has no back button");
         Wait(45);
-        stampChanged = BrushStamp() != stampBefore_ && BrushStamp() == EraserPropertyPool::Default()->Get(chosenSkin)->spriteMask;
+        stampChanged = BrushStamp() != stampBefore_ && BrushStamp() == EraserPropertyPool::Shipped()->Get(chosenSkin)->spriteMask;
         phase_ = Phase::WaitLevel;
         return;
       }
