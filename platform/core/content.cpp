@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+
 namespace qv {
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ const bool kPrefabLoader = [] {
 
 class TreeLoader : public LoadContext {
  public:
-  TreeLoader(std::string source) : source_(std::move(source)) {}
+  TreeLoader(std::string source) : source_(std::move(source)) { rejectUnknown = true; }
 
   void Defer(std::function<void()> fixup) override {
     fixups_.push_back({where_, currentField, std::move(fixup)});
@@ -349,11 +350,13 @@ void BadReference(const std::string& id, const char* expected) {
   throw FieldError("reference '" + id + "' does not name " + expected);
 }
 std::string JsonTypeName(const Json& j) { return j.type_name(); }
-void WrongType(const char* expected, const Json& j) {
+void WrongType(const char* expected, const Json& j) { WrongType(std::string(expected), j); }
+void WrongType(const std::string& expected, const Json& j) {
   std::string shown = j.dump();
   if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-  throw FieldError(std::string("expected ") + expected + ", got " + j.type_name() + " " + shown);
+  throw FieldError("expected " + expected + ", got " + j.type_name() + " " + shown);
 }
+void UnknownField(const std::string& name) { throw FieldError("unknown field '" + name + "'"); }
 }  // namespace detail
 
 std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sourceName, Scene* scene,
@@ -387,6 +390,11 @@ std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sour
     engine.ResumeAwake(r.get());
   }
   return roots;
+}
+
+Json ReadContentJson(const std::string& relativePath) {
+  const std::string rel = CheckedRelative(relativePath);
+  return ReadJsonFile(rel, RootDir() + "/" + rel);
 }
 
 Json SaveToJson(GameObject* root) {

@@ -35,6 +35,27 @@ class DataAsset {
   std::string assetPath;
 };
 
+// Reads a content JSON file (path relative to the content folder). Throws ContentError naming
+// the file when it is missing, unreadable, not JSON or nested too deep.
+Json ReadContentJson(const std::string& relativePath);
+
+// Reads a content file into a record with a field list (a sprite, a material file). Unknown
+// members and wrong values fail naming the file, `kind` and the field:
+//   "sprites/a.json: sprite: unknown field 'pivto'".
+template <Reflectable T>
+void ReadContentFile(const std::string& relativePath, const char* kind, T& out) {
+  const Json j = ReadContentJson(relativePath);
+  LoadContext ctx;
+  ctx.rejectUnknown = true;
+  try {
+    if (!j.is_object()) detail::WrongType("object", j);
+    CheckKnownFields(out, j);
+    ReadFields(out, j, ctx);
+  } catch (const FieldError& e) {
+    throw ContentError(relativePath + ": " + kind + ": " + e.what());
+  }
+}
+
 using DataAssetFactory = std::unique_ptr<DataAsset> (*)();
 void RegisterDataAssetType(const char* name, DataAssetFactory f);
 
