@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/core/json_parse.h"
 #include "platform/render/animation.h"
 
 namespace qv {
@@ -50,6 +51,26 @@ void SubLevelPool::OnLoaded() {
   log::Warning("{} was loaded", std::filesystem::path(assetPath).stem().string());
 }
 
+void FieldCodec<TemplateList>::Read(TemplateList& f, const Json& j, LoadContext& c) {
+  if (!j.is_array()) detail::WrongType("array of template paths", j);
+  f.clear();
+  f.problems.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    try {
+      FieldCodec<std::shared_ptr<Prefab>>::Read(f.emplace_back(), j[i], c);
+    } catch (const FieldError& e) {
+      if (!j[i].is_string()) throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      // The file exists in the list but not as a usable template: that level alone is broken.
+      log::Error("Level template {} cannot be loaded: {}", j[i].get<std::string>(), e.what());
+      f.problems[i] = e.what();
+    }
+  }
+}
+
+Json FieldCodec<TemplateList>::Write(const TemplateList& f, SaveContext& c) {
+  return FieldCodec<std::vector<std::shared_ptr<Prefab>>>::Write(f, c);
+}
+
 void SubLevelPoolController::Awake() {
   if (!subLevelPool) {
     log::Error("SubLevelPoolController on '{}' has no pool", name());
@@ -77,8 +98,8 @@ void LevelControl::CallWin() {
 void LevelsDesign::LoadLevels(const std::string& data) {
   Json j;
   try {
-    j = Json::parse(data);
-  } catch (const Json::parse_error& e) {
+    j = ParseJson(data);
+  } catch (const JsonParseError& e) {
     log::Warning("LoadLevels: malformed level rating data: {}", e.what());
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A level template's root and its stages; the table from level number to subscene and template.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,11 +70,23 @@ class LevelIndexData : public DataAsset {
   int Find() const;
 };
 
+// A subscene's templates by path. One that cannot be loaded is an empty entry with its reason,
+// so one broken level does not take the other levels of its subscene down with it.
+struct TemplateList : std::vector<std::shared_ptr<Prefab>> {
+  std::map<size_t, std::string> problems;  // entry -> why it is empty
+};
+
+template <>
+struct FieldCodec<TemplateList> {
+  static void Read(TemplateList& f, const Json& j, LoadContext& c);
+  static Json Write(const TemplateList& f, SaveContext& c);
+};
+
 // The templates of one level subscene.
 class SubLevelPool : public DataAsset {
   QV_DATA_ASSET(SubLevelPool)
  public:
-  std::vector<std::shared_ptr<Prefab>> levelPrefabs_1;
+  TemplateList levelPrefabs_1;
   void Reflect(FieldVisitor& v) override { v("levelPrefabs_1", levelPrefabs_1); }
   void OnLoaded() override;
 };
@@ -91,7 +104,7 @@ class SubLevelPoolController : public Component {
 
   // Set by the game controller when it starts (it lives on the same floor but is created
   // separately); skipped with a log line while unset.
-  static inline std::function<void(const std::vector<std::shared_ptr<Prefab>>&)> onPoolReady;
+  static inline std::function<void(const TemplateList&)> onPoolReady;
 };
 
 // ---- authoring-only -------------------------------------------------------------------------

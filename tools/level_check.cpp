@@ -234,7 +234,7 @@ class Checker {
   // The templates of subscene n, loaded once as the game loads it. A broken subscene fails every
   // level that lives in it, each with the same line.
   struct PoolEntry {
-    std::vector<std::shared_ptr<Prefab>> list;
+    TemplateList list;
     const char* rule = nullptr;  // set when unusable
     std::string message;
   };
@@ -286,7 +286,9 @@ class Checker {
     }
     const std::shared_ptr<Prefab>& prefab = (*pool)[static_cast<size_t>(idx)];
     if (!prefab) {
-      Add(level, 0, kTemplateLoad, fmt::format("entry {} of LevelSubscene_{}'s pool is empty", idx, sub));
+      const auto why = pool->problems.find(static_cast<size_t>(idx));
+      Add(level, 0, kTemplateLoad, why != pool->problems.end() ? why->second
+                                                               : fmt::format("entry {} of LevelSubscene_{}'s pool is empty", idx, sub));
       return;
     }
     GameObject* instance = nullptr;
@@ -517,7 +519,7 @@ class Checker {
 LevelCheckReport CheckLevels(const LevelCheckSettings& settings) {
   LevelCheckReport report;
   auto savedListener = SubLevelPoolController::onPoolReady;
-  SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>&) {};
+  SubLevelPoolController::onPoolReady = [](const TemplateList&) {};
   {
     Engine engine;
     InputSystem input(engine);

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/json_parse.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -55,14 +56,16 @@ std::map<std::string, DataAssetFactory>& DataFactories() {
   return f;
 }
 
+// Content is trusted no more than any other file: bounded nesting, and any error names the file.
 Json ReadJsonFile(const std::string& rel, const std::string& full) {
   std::ifstream in(full, std::ios::binary);
   if (!in) throw ContentError(rel + ": file not found (" + full + ")");
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) throw ContentError(rel + ": could not be read (" + full + ")");
   try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
+    return ParseJson(ss.str());
+  } catch (const JsonParseError& e) {
     throw ContentError(rel + ": malformed JSON: " + e.what());
   }
 }
@@ -103,7 +106,18 @@ class TreeLoader : public LoadContext {
 
   GameObject* Build(const Json& j, Scene* scene, Transform* parent, const std::string& path) {
     if (!j.is_object()) Fail(path, "", "an object must be a JSON object");
-    std::string name = j.value("name", std::string("GameObject"));
+    // Trees made in code (a copy of a deep hierarchy) never passed the parser's bound.
+    if (treeDepth_ >= kMaxTreeDepth) Fail(path, "", "objects nest deeper than " + std::to_string(kMaxTreeDepth));
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& depth) : d(++depth) {}
+      ~Deeper() { --d; }
+    } deeper(treeDepth_);
+    std::string name = "GameObject";
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) Fail(path, "", "field 'name': expected string, got " + std::string(j["name"].type_name()));
+      name = j["name"].get<std::string>();
+    }
     std::string here = path.empty() ? name : path + "/" + name;
     if (j.contains("template")) return BuildNested(j, scene, parent, here);
     auto& engine = Engine::Get();
@@ -145,6 +159,7 @@ class TreeLoader : public LoadContext {
   // {"template": "path.json", "name": ..., "id": ..., "position": ..., "active": ...}
   GameObject* BuildNested(const Json& j, Scene* scene, Transform* parent, const std::string& here) {
     std::shared_ptr<Prefab> prefab;
+    if (!j["template"].is_string()) Fail(here, "", "field 'template': expected a path string");
     try {
       prefab = Assets::Load<Prefab>(j["template"].get<std::string>());
     } catch (const std::exception& e) {
@@ -220,6 +235,8 @@ class TreeLoader : public LoadContext {
   std::vector<Fixup> fixups_;
   std::pair<std::string, std::string> where_;
   int depth_ = 0;
+  int treeDepth_ = 0;
+  static constexpr int kMaxTreeDepth = 256;
 };
 
 class TreeSaver : public SaveContext {
@@ -287,7 +304,9 @@ std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& r
   auto loader = Loaders().find(type);
   if (loader == Loaders().end()) throw ContentError(rel + ": no loader for assets of this kind");
   const std::string full = RootDir() + "/" + rel;
-  if (!fs::exists(full)) throw ContentError(rel + ": missing asset (" + full + ")");
+  // A name too long for the file system or a symlink loop is a missing asset too, not a crash.
+  std::error_code ec;
+  if (!fs::exists(full, ec)) throw ContentError(rel + ": missing asset (" + (ec ? ec.message() + ": " : "") + full + ")");
   std::shared_ptr<void> asset;
   try {
     asset = loader->second(rel, full);

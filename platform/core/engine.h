@@ -284,12 +284,15 @@ class AsyncOperation {
  public:
   bool isDone() const { return done_; }
   float progress() const { return progress_; }
+  // Why a finished load failed (bad content); empty when it succeeded.
+  const std::string& error() const { return error_; }
   std::function<void()> completed;
 
  private:
   friend class Engine;
   bool done_ = false;
   float progress_ = 0;
+  std::string error_;
 };
 
 class Scene {
@@ -375,6 +378,12 @@ class Engine {
   void NotifyPause(bool paused);
   void NotifyQuit();
   bool quitting() const { return quitting_; }
+  // The game cannot go on (its content is broken): the run loop ends after this frame and
+  // reports `reason` with a failing status.
+  void RequestStop(std::string reason) {
+    if (stopReason_.empty()) stopReason_ = std::move(reason);
+  }
+  const std::string& stopReason() const { return stopReason_; }
 
   // A platform module's once-per-frame work in a phase. Returns an id for RemoveFrameHook.
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -430,6 +439,7 @@ class Engine {
   int awakeSuspended_ = 0;
   bool needsCompact_ = false;
   bool quitting_ = false;
+  std::string stopReason_;
 
   Engine* previous_ = nullptr;  // engines nest (a test may make its own)
   double time_ = 0, realTime_ = 0;

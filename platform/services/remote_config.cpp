@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/content.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/net.h"
@@ -138,11 +139,11 @@ void LocalRemoteConfig::Complete(const std::string& body, const std::string& err
   std::map<std::string, Json> values;
   if (why.empty()) {
     try {
-      Json j = Json::parse(body);
+      Json j = ParseJson(body);
       if (!j.is_object()) why = "remote values are not a JSON object";
       else
         for (auto it = j.begin(); it != j.end(); ++it) values[it.key()] = it.value();
-    } catch (const Json::exception& e) {
+    } catch (const JsonParseError& e) {
       why = std::string("remote values are not JSON: ") + e.what();
     }
   }

@@ -103,6 +103,11 @@ TEST_F(ContentFiles, FaultsNameTheFileTheKindAndTheField) {
   }
 }
 
+TEST_F(ContentFiles, DeepNestingIsAMalformedFileNotACrash) {
+  Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_NE(ErrorOf<Prefab>("deep.json").find("deep.json: malformed JSON: nested deeper than"), std::string::npos);
+}
+
 struct Eased {
   Ease ease = Ease::Linear;
   void Reflect(FieldVisitor& v) { v("ease", ease); }
