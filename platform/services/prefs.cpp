@@ -1,8 +1,11 @@
 #include "platform/services/prefs.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -111,7 +114,28 @@ FilePrefs::FilePrefs(fs::path folder, FileWriter writer) : path_(std::move(folde
   Load();
 }
 
+// An interrupted save leaves "<file>.tmp-<pid>-<n>" behind; once its process is gone nothing
+// will ever finish or remove it.
+static void RemoveStaleTemporaries(const fs::path& file) {
+  std::error_code ec;
+  const std::string prefix = file.filename().string() + ".tmp-";
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    long pid = 0;
+    const auto [end, err] = std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? 0 : dash), pid);
+    if (err != std::errc() || end != rest.data() + dash || pid <= 0 || pid > INT_MAX) continue;
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (fs::remove(entry.path(), removeError))
+      log::Info("Preferences: removed {}, left by an interrupted save", entry.path().string());
+  }
+}
+
 void FilePrefs::Load() {
+  RemoveStaleTemporaries(path_);
   std::error_code ec;
   const auto status = fs::status(path_, ec);
   if (!fs::exists(status)) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -110,7 +111,9 @@ void LocalRemoteConfig::Fetch(double, std::function<void(TaskStatus)> done) {
   const std::string& src = source_;
   if (src.rfind("https://", 0) == 0) {
     Http().Get(src, timeout_, Guarded([this, done = std::move(done)](const HttpResponse& r) mutable {
-      if (r.ok()) Complete(r.body, "", std::move(done));
+      if (r.ok() && r.body.size() > kMaxRemoteValuesBytes)
+        Complete("", "remote values larger than " + std::to_string(kMaxRemoteValuesBytes) + " bytes", std::move(done));
+      else if (r.ok()) Complete(r.body, "", std::move(done));
       else Complete("", std::string(ToString(r.result)) + (r.error.empty() ? "" : ": " + r.error), std::move(done));
     }));
     return;
@@ -121,8 +124,12 @@ void LocalRemoteConfig::Fetch(double, std::function<void(TaskStatus)> done) {
   } else {
     const std::string path = src.empty() ? Assets::FullPath(kDefaultFile) : src;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) {
       error = "cannot read " + path;
+    } else if (size > kMaxRemoteValuesBytes) {
+      error = path + " is " + std::to_string(size) + " bytes; remote values are at most " + std::to_string(kMaxRemoteValuesBytes);
     } else {
       std::stringstream ss;
       ss << in.rdbuf();

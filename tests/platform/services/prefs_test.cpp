@@ -7,6 +7,8 @@
 #include <regex>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "support/services_support.h"
@@ -123,6 +125,22 @@ TEST(FilePrefs, UnusableFileOrKeyIsKeptAsideAndTheReadableKeysStay) {
     EXPECT_EQ(again.GetInt("score"), 1);
     EXPECT_EQ(again.HasKey("language"), keepsLanguage);
   }
+}
+
+TEST(FilePrefs, TemporariesOfDeadProcessesAreRemovedAtLoad) {
+  TempDir dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string stale = "prefs.json.tmp-" + std::to_string(dead) + "-0";
+  const std::string ours = "prefs.json.tmp-" + std::to_string(::getpid()) + "-7";  // a save under way
+  const std::string other = "prefs.json.tmp-notapid-1";
+  for (const std::string& name : {stale, ours, other}) WriteText(dir / name, "{}");
+  FilePrefs prefs(dir.path());
+  EXPECT_FALSE(fs::exists(dir / stale));
+  EXPECT_TRUE(fs::exists(dir / ours));
+  EXPECT_TRUE(fs::exists(dir / other)) << "only names the saves make are touched";
 }
 
 TEST(FilePrefs, AFifoOrAFolderInPlaceOfTheFileIsNoFileAtAll) {
