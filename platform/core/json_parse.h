@@ -26,7 +26,8 @@ J ParseJson(std::string_view text, int maxDepth = kJsonMaxDepth) {
     throw JsonParseError("nested deeper than " + std::to_string(maxDepth) + " levels");
   try {
     return J::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // parse_error, and out_of_range for a number too large for a double ("1e999").
     throw JsonParseError(e.what());
   }
 }
