@@ -51,6 +51,7 @@ const char* kHelp =
     "  --ads-config FILE     house-ad network behaviour (fill, latency, failures, names,\n"
     "                        revenue, header bids) from a JSON file; see README\n"
     "  --no-ads              start with no ad network: every ad load fails\n"
+    "  --fps                 show the frame rate in a corner\n"
     "  --version             print the version\n"
     "  --help                this text\n";
 
@@ -109,6 +110,17 @@ void LoadGame(Engine& engine) {
     return;
   }
   engine.LoadScene("Game");
+}
+
+// The frame-rate label is authored hidden in the game scene.
+void ShowFpsLabel(Engine& engine) {
+  GameObject* canvas = engine.Find("Canvas");
+  Transform* label = canvas ? canvas->transform().Find("FpsLabel") : nullptr;
+  if (!label) {
+    log::Warning("--fps: the game scene has no Canvas/FpsLabel");
+    return;
+  }
+  label->gameObject()->SetActive(true);
 }
 
 void Quit(Engine& engine) {
@@ -225,6 +237,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.headless = true;
     } else if (a == "--window") {
       o.window = true;
+    } else if (a == "--fps") {
+      o.fps = true;
     } else if (a == "--online") {
       o.network = NetworkOverride::ForceOnline;
     } else if (a == "--offline") {
@@ -284,6 +298,7 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   if (!session.ok) return 2;
   try {
     LoadGame(engine);
+    if (o.fps) ShowFpsLabel(engine);
   } catch (const ContentError& e) {
     log::Error("Cannot start: {}", e.what());
     return 1;

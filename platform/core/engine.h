@@ -120,6 +120,10 @@ class Transform {
   Vec3 lossyScale() const;
   float eulerZ() const;  // world rotation about z, degrees
   void SetEulerZ(float worldDegrees);
+  // World Euler angles in degrees (the local ones composed with the parents'). Under parents
+  // without rotation the angles are kept as given, unwrapped.
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(Vec3 worldDegrees);
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   bool IsChildOf(const Transform* other) const;

@@ -130,6 +130,16 @@ void MeshRenderer::Render(RenderTexture& target) {
 
 // ---- camera -------------------------------------------------------------------------------
 
+void Camera::SyncPixelSize() {
+  if (targetTexture) {
+    pixelWidth = targetTexture->width();
+    pixelHeight = targetTexture->height();
+    return;
+  }
+  pixelWidth = FrameRenderer::Get().width();
+  pixelHeight = FrameRenderer::Get().height();
+}
+
 Mat4 Camera::projectionMatrix() const {
   if (!orthographic) log::Warning("Camera '{}': only orthographic projection is drawn; using it", name());
   return OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane);

@@ -111,6 +111,8 @@ class Camera : public Component {
   // Pixel size of what the camera renders into (the reference screen unless set).
   int pixelWidth = 1080;
   int pixelHeight = 1920;
+  // Where the camera's picture goes: none is the frame (the screen).
+  RenderTexturePtr targetTexture;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
@@ -121,6 +123,9 @@ class Camera : public Component {
     v("backgroundColor", backgroundColor);
   }
 
+  void Awake() override { SyncPixelSize(); }
+  // Takes the pixel size of the target, or of the frame renderer when it has none.
+  void SyncPixelSize();
   float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }
   Mat4 projectionMatrix() const;
   Mat4 worldToCameraMatrix() const;

@@ -9,6 +9,9 @@ and the bottom 270 rows. Usage: make_scene.py
 """
 import json
 import os
+import sys
+
+import scene_rest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, '..', '..', 'scenes', 'Game.json')
@@ -427,7 +430,7 @@ def canvas():
         controller,
     ], [top_bar] + folding_marks() + [scene_ads.bottom_bar(bottom + skin_screens.play_screen())]
         + skin_screens.screens() + [level_select()] + dialogs() + [scene_ads.internet_popup()]
-        + skin_screens.banners() + overlays, oid='canvasObject')
+        + skin_screens.banners() + overlays + [scene_rest.fps_label(sys.modules[__name__])], oid='canvasObject')
 
 
 def confetti():
@@ -463,7 +466,8 @@ def stroke_feedback():
 
 def scene():
     objects = [
-        obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]}],
+        obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]},
+                            scene_rest.camera_setup()],
             oid='camera', tag='MainCamera', position=[0, 0, -10]),
         {'template': 'text/localize_manager.json', 'id': 'localize'},
         {'template': 'sounds/audio_manager.json'},
