@@ -142,7 +142,7 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
     if (RunAutoplay(engine, play).failed > 0) status = 1;
   } else {
     const int frames = o.frames < 0 ? 600 : o.frames;
-    for (int i = 0; i < frames && !Stop(hooks); ++i) engine.Step(1.0 / 60);
+    for (int i = 0; i < frames && !Stop(hooks) && !engine.quitRequested(); ++i) engine.Step(1.0 / 60);
   }
   if (!o.shot.empty()) {
     auto& frame = FrameRenderer::Get();
@@ -189,7 +189,7 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks, Inpu
   };
   events.resized = [&](int, int) {};
   auto last = Clock::now();
-  while (open && !Stop(hooks)) {
+  while (open && !Stop(hooks) && !engine.quitRequested()) {
     if (hooks.beforeFrame) hooks.beforeFrame(engine, window);
     if (!window.Pump(events) || !open) break;
     const auto now = Clock::now();

@@ -14,6 +14,7 @@ QV_REGISTER_COMPONENT(SkeletonAnimationQueuing)
 QV_REGISTER_COMPONENT(AnimationClipRandomRange)
 QV_REGISTER_COMPONENT(Trigger)
 QV_REGISTER_COMPONENT(FPSDispalyer)
+QV_REGISTER_COMPONENT(KeyBinding)
 
 void Rotate::Start() { angle = transform().eulerAngles(); }
 

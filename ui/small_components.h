@@ -1,11 +1,12 @@
 #pragma once
 // Small components that authored screens and level content put on their objects: a spin, a
 // follower, a re-parenting, queued skeletal animations, a random phase for copies of one
-// animation, a delayed event and a frame-rate label. Each acts on its own object.
+// animation, a delayed event, a frame-rate label and a key binding. Each acts on its own object.
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/render/animation.h"
 #include "platform/core/engine.h"
 #include "platform/render/skeletal.h"
@@ -152,6 +153,23 @@ class FPSDispalyer : public Component {
   // The label for a frame of `frameTime` seconds; empty for a frame of no time, whose rate is
   // not a number.
   static std::string Label(float frameTime);
+};
+
+// Raises its event when a key goes down: the desktop's Escape (the phone's back key) and the like.
+class KeyBinding : public Component {
+  QV_COMPONENT(KeyBinding)
+ public:
+  KeyCode key = KeyCode::Escape;
+  AuthoredEvent onPressed;
+
+  void Reflect(FieldVisitor& v) override {
+    Component::Reflect(v);
+    v("key", key);
+    v("onPressed", onPressed);
+  }
+  void Update() override {
+    if (Input::GetKeyDown(key)) onPressed.Invoke();
+  }
 };
 
 }  // namespace qv

@@ -379,6 +379,10 @@ class Engine {
   void NotifyPause(bool paused);
   void NotifyQuit();
   bool quitting() const { return quitting_; }
+  // The game asks to end (a quit button): at the end of the frame the components get their quit
+  // callback, and the window or headless loop stops.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // A platform module's once-per-frame work in a phase. Returns an id for RemoveFrameHook.
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -438,6 +442,7 @@ class Engine {
   Engine* previous_ = nullptr;  // engines nest (a test may make its own)
   double time_ = 0, realTime_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  bool quitRequested_ = false;
   std::uint64_t frameCount_ = 0;
 };
 
