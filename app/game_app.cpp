@@ -25,6 +25,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/window.h"
 #include "tools/autoplay.h"
+#include "tools/level_thumbnails.h"
 
 namespace qv {
 namespace {
@@ -52,6 +53,8 @@ const char* kHelp =
     "                        revenue, header bids) from a JSON file; see README\n"
     "  --no-ads              start with no ad network: every ad load fails\n"
     "  --fps                 show the frame rate in a corner\n"
+    "  --authoring           level authors: the space key saves the camera's picture\n"
+    "  --saved-screen FILE   where --authoring saves it (default SavedScreen.png)\n"
     "  --version             print the version\n"
     "  --help                this text\n";
 
@@ -239,6 +242,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.window = true;
     } else if (a == "--fps") {
       o.fps = true;
+    } else if (a == "--authoring") {
+      o.authoring = true;
     } else if (a == "--online") {
       o.network = NetworkOverride::ForceOnline;
     } else if (a == "--offline") {
@@ -264,7 +269,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       if (!v) return 2;
       (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
-               a == "--remote-config" || a == "--ads-config") {
+               a == "--remote-config" || a == "--ads-config" || a == "--saved-screen") {
       const char* v = value("a value");
       if (!v) return 2;
       std::string& dst = a == "--shot"      ? o.shot
@@ -273,6 +278,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
                          : a == "--content" ? o.content
                          : a == "--language" ? o.language
                          : a == "--ads-config" ? o.adsConfig
+                         : a == "--saved-screen" ? o.savedScreen
                                              : o.remoteConfig;
       dst = v;
     } else {
@@ -299,6 +305,7 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   try {
     LoadGame(engine);
     if (o.fps) ShowFpsLabel(engine);
+    if (o.authoring) engine.CreateGameObject("SaveRenderTexture")->AddComponent<SaveRenderTexture>()->path = o.savedScreen;
   } catch (const ContentError& e) {
     log::Error("Cannot start: {}", e.what());
     return 1;

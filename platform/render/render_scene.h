@@ -134,7 +134,8 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
 
-  // The camera tagged "MainCamera", else the first active camera; nullptr when none.
+  // The camera tagged "MainCamera", else the first active camera drawing to the screen (no
+  // target); nullptr when none.
   static Camera* main();
 };
 
@@ -149,8 +150,11 @@ class FrameRenderer {
   const RenderTexturePtr& frame() const { return frame_; }
 
   // Renders one frame with the camera (the main camera when none): clears to its background,
-  // draws every active renderer in sorting order, then runs the after-world hooks.
+  // draws every active renderer in sorting order, then runs the after-world hooks. Cameras
+  // whose output is a target render into it first.
   void Render(Camera* camera = nullptr);
+  // The world as `camera` sees it into `target` (no UI), cleared to the camera's background.
+  void RenderCamera(Camera& camera, RenderTexture& target);
   // Drawing after the world (the UI). Hooks run in the order added.
   int AddAfterWorld(std::function<void(RenderTexture& frame)> hook);
   void RemoveAfterWorld(int id);
@@ -192,6 +196,7 @@ class FrameRenderer {
   size_t keepAfter_ = 0;    // this frame: copy the frame after this many renderers (0: no copy)
   size_t keptLayers_ = 0;
   std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> targetRenderers_;
   int width_ = 1080, height_ = 1920;
   RenderTexturePtr frame_;
   struct Hook {
