@@ -76,7 +76,16 @@ void Forget(int finger) { std::erase_if(HeldFingers(), [&](const Held& h) { retu
 
 bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidth, int frameHeight) {
   InputSystem* input = InputSystem::Current();
-  if (!input || frameWidth <= 0 || frameHeight <= 0) return false;
+  if (!input) return false;
+  // Keys and text need no frame on screen.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) return HandleKey(e.key, *input);
+  if (e.type == SDL_TEXTINPUT) {
+    // Typed characters (space included) belong to the field being edited, never to the game.
+    if (!TextInput::Wanted()) return false;
+    TextInput::Type(e.text.text);
+    return true;
+  }
+  if (frameWidth <= 0 || frameHeight <= 0) return false;
   int fx, fy, fw, fh, ww, wh;
   window.FrameRect(frameWidth, frameHeight, fx, fy, fw, fh);
   window.Size(ww, wh);
@@ -128,14 +137,6 @@ bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidt
       }
       return true;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return HandleKey(e.key, *input);
-    case SDL_TEXTINPUT:
-      // Typed characters (space included) belong to the field being edited, never to the game.
-      if (!TextInput::Wanted()) return false;
-      TextInput::Type(e.text.text);
-      return true;
     case SDL_WINDOWEVENT:
       // A lift outside an unfocused window may never arrive: end every held finger.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !HeldFingers().empty()) {
