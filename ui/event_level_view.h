@@ -9,6 +9,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "ui/dialogs.h"
+#include "ui/main_screen.h"
 
 namespace qv {
 
@@ -40,7 +41,7 @@ class EventLevelViewButton : public Component {
 };
 
 // Opens and closes as the dialogs do (no dimming image: it covers the screen).
-class EventLevelViewController : public Dialog {
+class EventLevelViewController : public Dialog, public EventLevelSelect {
   QV_COMPONENT(EventLevelViewController)
  public:
   Color selectedColor{1, 0.7490196f, 0.9137255f, 1};
@@ -64,7 +65,7 @@ class EventLevelViewController : public Dialog {
     v("spriteButtonLevelUnlocked", spriteButtonLevelUnlocked);
   }
 
-  void Show();
+  void Show() override;
   void Close();
   // Authoring: takes the icons the buttons show now as iconSprites, before Show replaces those
   // of levels not reached.
