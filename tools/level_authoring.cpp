@@ -38,6 +38,12 @@ ThumbnailReport RunThumbnails(const ThumbnailSettings& s) {
   ThumbnailReport report;
   Engine engine;
   FrameRenderer& frame = FrameRenderer::Get();
+  // The frame renderer is process-wide: its size is given back when the previews are done.
+  struct Restore {
+    FrameRenderer& f;
+    int w, h;
+    ~Restore() { f.SetSize(w, h); }
+  } restore{frame, frame.width(), frame.height()};
   frame.SetSize(s.width, s.height);
   frame.Install();
   // Its fields are set before its first frame, when it makes its targets.

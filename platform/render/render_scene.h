@@ -123,7 +123,6 @@ class Camera : public Component {
     v("backgroundColor", backgroundColor);
   }
 
-  void Awake() override { SyncPixelSize(); }
   // Takes the pixel size of the target, or of the frame renderer when it has none.
   void SyncPixelSize();
   float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }

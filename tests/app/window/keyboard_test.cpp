@@ -11,6 +11,7 @@
 
 #include "app/game_app.h"
 #include "level/game_controller.h"
+#include "monetisation/remote_config_control.h"
 #include "platform/core/input.h"
 #include "platform/ui/ui.h"
 #include "progress/user_data.h"
@@ -38,6 +39,7 @@ SDL_Event Typed(const char* text) {
 TEST(WindowKeyboard, TypedLevelLoadsAndEscapeThenYesQuitsWithTheRecordSaved) {
   const auto data = std::filesystem::temp_directory_path() / ("quorvel_keys_" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
+  UserData::Unload();  // process-wide: each run of the game loads its own
   GameOptions options;
   options.window = true;
   options.data = data.string();
@@ -119,6 +121,9 @@ TEST(WindowKeyboard, TypedLevelLoadsAndEscapeThenYesQuitsWithTheRecordSaved) {
   ASSERT_TRUE(in) << "Yes wrote no preferences file";
   const Json record = Json::parse(Json::parse(in)["user_data"].get<std::string>());
   EXPECT_EQ(record.value("level", 0), 13);
+  UserData::Unload();
+  AppTempData::level_event_summer = false;
+  RemoteConfigControl::ResetStatics();
   std::filesystem::remove_all(data);
 }
 
