@@ -27,6 +27,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/window.h"
 #include "tools/autoplay.h"
+#include "tools/level_thumbnails.h"
 
 namespace qv {
 namespace {
@@ -57,6 +58,9 @@ const char* kHelp =
     "  --ads-config FILE     house-ad network behaviour (fill, latency, failures, names,\n"
     "                        revenue, header bids) from a JSON file; see README\n"
     "  --no-ads              start with no ad network: every ad load fails\n"
+    "  --fps                 show the frame rate in a corner\n"
+    "  --authoring           level authors: the space key saves the camera's picture\n"
+    "  --saved-screen FILE   where --authoring saves it (default SavedScreen.png)\n"
     "  --version             print the version\n"
     "  --help                this text\n";
 
@@ -152,6 +156,17 @@ void LoadGame(Engine& engine) {
   engine.LoadScene("Game");
 }
 
+// The frame-rate label is authored hidden in the game scene.
+void ShowFpsLabel(Engine& engine) {
+  GameObject* canvas = engine.Find("Canvas");
+  Transform* label = canvas ? canvas->transform().Find("FpsLabel") : nullptr;
+  if (!label) {
+    log::Warning("--fps: the game scene has no Canvas/FpsLabel");
+    return;
+  }
+  label->gameObject()->SetActive(true);
+}
+
 void Quit(Engine& engine) {
   engine.NotifyQuit();
   ShutdownDesktopServices();
@@ -179,7 +194,8 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
     if (RunAutoplay(engine, play).failed > 0) status = 1;
   } else {
     const int frames = o.frames < 0 ? 600 : o.frames;
-    for (int i = 0; i < frames && !Stop(hooks) && engine.stopReason().empty(); ++i) engine.Step(1.0 / 60);
+    for (int i = 0; i < frames && !Stop(hooks) && engine.stopReason().empty() && !engine.quitRequested(); ++i)
+      engine.Step(1.0 / 60);
   }
   if (!o.shot.empty()) {
     auto& frame = FrameRenderer::Get();
@@ -224,7 +240,7 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks, Inpu
   };
   events.resized = [&](int, int) {};
   auto last = Clock::now();
-  while (open && !Stop(hooks) && engine.stopReason().empty()) {
+  while (open && !Stop(hooks) && engine.stopReason().empty() && !engine.quitRequested()) {
     if (hooks.beforeFrame) hooks.beforeFrame(engine, window);
     if (!window.Pump(events) || !open) break;
     const auto now = Clock::now();
@@ -272,6 +288,10 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.headless = true;
     } else if (a == "--window") {
       o.window = true;
+    } else if (a == "--fps") {
+      o.fps = true;
+    } else if (a == "--authoring") {
+      o.authoring = true;
     } else if (a == "--online") {
       o.network = NetworkOverride::ForceOnline;
     } else if (a == "--offline") {
@@ -296,7 +316,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       if (!v) return 2;
       (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
-               a == "--remote-config" || a == "--ads-config") {
+               a == "--remote-config" || a == "--ads-config" || a == "--saved-screen") {
       const char* v = value("a value");
       if (!v) return 2;
       if (!*v) {
@@ -309,6 +329,7 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
                          : a == "--content" ? o.content
                          : a == "--language" ? o.language
                          : a == "--ads-config" ? o.adsConfig
+                         : a == "--saved-screen" ? o.savedScreen
                                              : o.remoteConfig;
       dst = v;
     } else {
@@ -335,6 +356,8 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   if (!session.ok) return 2;
   try {
     LoadGame(engine);
+    if (o.fps) ShowFpsLabel(engine);
+    if (o.authoring) engine.CreateGameObject("SaveRenderTexture")->AddComponent<SaveRenderTexture>()->path = o.savedScreen;
   } catch (const std::exception& e) {
     // ContentError names the file, object and field; anything else from a loader is bad content too.
     log::Error("Cannot start: {}", e.what());

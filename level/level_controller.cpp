@@ -1,6 +1,7 @@
 #include "level/level_controller.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/json_parse.h"
@@ -29,22 +30,19 @@ bool LevelIndexData::GetLevelIndex(int level, int& subsceneIndex, int& subIndex)
 }
 
 int LevelIndexData::Find() const {
-  int findings = 0;
-  std::map<int, int> firstLevelOfIcon;
-  for (int level = 1; level <= MaxLevel(); ++level) {
-    if (static_cast<size_t>(level) > levelIconIndices_Config_1.size()) {
-      log::Warning("Level {} has no icon index", level);
-      ++findings;
+  // Each value met again is logged as "<value>-<its place among the distinct values>".
+  std::vector<int> distinct;
+  int repeats = 0;
+  for (int value : levelIconIndices_Config_1) {
+    auto it = std::find(distinct.begin(), distinct.end(), value);
+    if (it == distinct.end()) {
+      distinct.push_back(value);
       continue;
     }
-    int icon = levelIconIndices_Config_1[static_cast<size_t>(level - 1)];
-    auto [it, fresh] = firstLevelOfIcon.emplace(icon, level);
-    if (!fresh) {
-      log::Warning("Level {} repeats icon {} of level {}", level, icon, it->second);
-      ++findings;
-    }
+    log::Info("{}-{}", value, it - distinct.begin());
+    ++repeats;
   }
-  return findings;
+  return repeats;
 }
 
 void SubLevelPool::OnLoaded() {

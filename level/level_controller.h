@@ -65,8 +65,8 @@ class LevelIndexData : public DataAsset {
   // Level numbers start at 1. False (and both -1) outside the table.
   bool GetLevelIndex(int level, int& subsceneIndex, int& subIndex) const;
   int MaxLevel() const { return static_cast<int>(subIndices.size()); }
-  // Authoring check of the icon table: the levels whose icon index repeats an earlier one or
-  // is missing. Logs one line per finding and returns how many there were.
+  // Authoring check of the icon table: every entry that repeats an earlier value logs that
+  // value and its place among the distinct values ("3-0"). Returns how many lines it logged.
   int Find() const;
 };
 

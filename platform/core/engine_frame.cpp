@@ -85,6 +85,8 @@ void Engine::Step(double dt) {
   Compact();
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Render);
+  // Asked for during the frame: the components hear of it once the frame is over.
+  if (quitRequested_) NotifyQuit();
 }
 
 }  // namespace qv

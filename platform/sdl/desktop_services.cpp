@@ -4,6 +4,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
 #include "platform/services/net.h"
+#include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 
 namespace qv {
@@ -20,6 +21,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   SetAnalytics(std::make_unique<FileAnalytics>(folder));
   SetAttribution(std::make_unique<FileAttribution>(folder));
   SetCrashReporter(std::make_unique<LocalCrashReporter>());
+  SetNotifications(std::make_unique<DesktopNotifications>(folder / "reminders.json"));
 }
 
 void ShutdownDesktopServices() {

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "platform/core/log.h"
 #include "platform/services/store.h"
 #include "platform/services/vibrator.h"
@@ -14,12 +16,46 @@ std::unique_ptr<VibratorService>& VibratorSlot() {
 }
 }  // namespace
 
-void DesktopStore::OpenStorePage(const std::string& url) { log::Info("Store page: {}", url); }
+static std::function<void(const std::string&)>& PageListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
 
-void DesktopStore::RequestReview(std::function<void(bool)> done) {
+void DesktopStore::OpenStorePage(const std::string& url) {
+  log::Info("Store page: {}", url);
+  if (PageListener()) PageListener()(url);
+}
+
+void DesktopStore::RequestReviewFlow(std::function<void(bool, ReviewInfo)> done) {
   log::Info("In-app review requested (no store on the desktop)");
+  if (done) done(false, {});
+}
+
+void DesktopStore::LaunchReviewFlow(const ReviewInfo&, std::function<void(bool)> done) {
   if (done) done(false);
 }
+
+void RecordingStore::RequestReviewFlow(std::function<void(bool, ReviewInfo)> done) {
+  ++requests;
+  pendingRequest_ = std::move(done);
+  if (!hold) AnswerRequest();
+}
+
+void RecordingStore::LaunchReviewFlow(const ReviewInfo& info, std::function<void(bool)> done) {
+  ++launches;
+  pendingLaunch_ = std::move(done);
+  if (!hold) AnswerLaunch();
+}
+
+void RecordingStore::AnswerRequest() {
+  if (auto done = std::exchange(pendingRequest_, {})) done(!requestFails, ReviewInfo{requestFails ? "" : "review"});
+}
+
+void RecordingStore::AnswerLaunch() {
+  if (auto done = std::exchange(pendingLaunch_, {})) done(!launchFails);
+}
+
+void SetStorePageListener(std::function<void(const std::string&)> listener) { PageListener() = std::move(listener); }
 
 StoreService& Store() { return *StoreSlot(); }
 void SetStore(std::unique_ptr<StoreService> store) {
