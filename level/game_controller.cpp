@@ -14,6 +14,7 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/render/asset_memory.h"
 #include "platform/render/particles.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/level_progress.h"
@@ -251,6 +252,7 @@ GameObject* GameController::BuildLevel(const LevelPlace& place) {
     return nullptr;
   }
   levelController = Ref<LevelController>(instance ? instance->GetComponent<LevelController>() : nullptr);
+  log::Debug("Level {} loaded: {}", place.level, Describe(LiveAssetMemory()));
   if (!levelController) {
     log::Error("Level {}: its template has no LevelController", place.level);
     if (instance) Destroy(instance);

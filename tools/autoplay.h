@@ -20,6 +20,9 @@ struct AutoplaySettings {
   // The level played in this place (1 = the first) takes a hint paid by a rewarded ad, when the
   // player has no hint item and an ad is ready; 0: never.
   int rewardedHintAt = 2;
+  // Each level line ends with ", rss R MB, peak P MB, textures T MB": the process's resident
+  // and peak resident memory and the live texture bytes after the level.
+  bool memory = false;
 };
 
 struct AutoplayResult {
