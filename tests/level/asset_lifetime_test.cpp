@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
 #include "platform/render/asset_memory.h"
@@ -29,7 +31,8 @@ struct AssetLifetimeTest : ::testing::Test {
   GameController* gc = nullptr;
 
   void SetUp() override {
-    Assets::SetRoot(std::string(QUORVEL_SOURCE_DIR) + "/tests/level/wrap_content");
+    // Tests run from the source tree.
+    Assets::SetRoot(std::filesystem::absolute("tests/level/wrap_content").string());
     UseMemoryPrefs();
     UserData::Unload();
     RemoteConfigControl::ResetStatics();
