@@ -19,9 +19,9 @@ done
 # Every goal on one line, so what holds is seen at a glance.
 echo
 echo "== summary"
-printf '%-34s %-20s %-14s %-9s %-18s %s\n' "goal" "ours" "baseline" "ratio" "wanted" "holds"
+printf '%-36s %-20s %-14s %-9s %-18s %s\n' "goal" "ours" "baseline" "ratio" "wanted" "holds"
 grep '^summary: ' "$log" | sed 's/^summary: //' | sort -s -t$'\t' -k1,1 -V |
   while IFS=$'\t' read -r goal ours base ratio wanted verdict; do
-    printf '%-34s %-20s %-14s %-9s %-18s %s\n' "$goal" "$ours" "$base" "$ratio" "$wanted" "$verdict"
+    printf '%-36s %-20s %-14s %-9s %-18s %s\n' "$goal" "$ours" "$base" "$ratio" "$wanted" "$verdict"
   done
 exit $status

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 namespace qv {
@@ -44,6 +45,8 @@ struct Entry {
   const void* object = nullptr;
 };
 struct Registry {
+  // The last holder may let go on another thread (a sound on the audio thread).
+  std::recursive_mutex lock;
   std::map<CacheKey, Entry> assets;
   std::unordered_map<const void*, std::string> paths;
 };
@@ -52,6 +55,12 @@ Registry& Reg() {
   static Registry* r = new Registry;
   return *r;
 }
+std::shared_ptr<void> Cached(const CacheKey& key) {
+  std::lock_guard guard(Reg().lock);
+  auto it = Reg().assets.find(key);
+  return it == Reg().assets.end() ? nullptr : it->second.asset.lock();
+}
+
 const std::type_index kDataType = std::type_index(typeid(DataAsset));
 
 // A handle to a freshly loaded asset that drops its cache entry when the last holder lets go.
@@ -60,10 +69,13 @@ std::shared_ptr<T> Track(CacheKey key, std::shared_ptr<T> loaded) {
   T* object = loaded.get();
   std::shared_ptr<T> handle(object, [key, loaded](T* gone) mutable {
     auto& r = Reg();
+    std::unique_lock guard(r.lock);
     if (auto it = r.assets.find(key); it != r.assets.end() && it->second.object == gone) r.assets.erase(it);
     if (auto it = r.paths.find(gone); it != r.paths.end() && it->second == key.path) r.paths.erase(it);
-    loaded.reset();
+    guard.unlock();
+    loaded.reset();  // outside the lock: what the asset holds lets go of its own entries
   });
+  std::lock_guard guard(Reg().lock);
   Reg().assets[key] = Entry{handle, object};
   Reg().paths[object] = key.path;
   return handle;
@@ -302,8 +314,7 @@ std::unordered_map<std::type_index, Assets::AnyLoader>& Assets::Loaders() {
 std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
   CacheKey key{type, rel};
-  if (auto it = Reg().assets.find(key); it != Reg().assets.end())
-    if (auto live = it->second.asset.lock()) return live;
+  if (auto live = Cached(key)) return live;
   auto loader = Loaders().find(type);
   if (loader == Loaders().end()) throw ContentError(rel + ": no loader for assets of this kind");
   const std::string full = RootDir() + "/" + rel;
@@ -323,8 +334,7 @@ std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& r
 std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
   CacheKey key{kDataType, rel};
-  if (auto it = Reg().assets.find(key); it != Reg().assets.end())
-    if (auto live = it->second.asset.lock()) return std::static_pointer_cast<DataAsset>(live);
+  if (auto live = Cached(key)) return std::static_pointer_cast<DataAsset>(live);
   Json j = ReadJsonFile(rel, RootDir() + "/" + rel);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw ContentError(rel + ": a data asset is a JSON object with a \"type\" string");
@@ -349,17 +359,20 @@ std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
 }
 
 std::string Assets::PathOf(const void* asset) {
+  std::lock_guard guard(Reg().lock);
   auto it = Reg().paths.find(asset);
   return it == Reg().paths.end() ? "" : it->second;
 }
 
 size_t Assets::LiveCount() {
+  std::lock_guard guard(Reg().lock);
   size_t n = 0;
   for (auto& [key, entry] : Reg().assets) n += entry.asset.expired() ? 0 : 1;
   return n;
 }
 
 void Assets::ClearCache() {
+  std::lock_guard guard(Reg().lock);
   Reg().assets.clear();
   Reg().paths.clear();
 }
