@@ -15,6 +15,7 @@
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/render/asset_memory.h"
 #include "platform/render/particles.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/level_progress.h"
@@ -278,6 +279,7 @@ GameObject* GameController::BuildLevel(const LevelPlace& place, std::string& pro
     return nullptr;
   }
   levelController = Ref<LevelController>(instance ? instance->GetComponent<LevelController>() : nullptr);
+  log::Debug("Level {} loaded: {}", place.level, Describe(LiveAssetMemory()));
   if (!levelController) {
     problem = "its template has no LevelController";
     if (instance) Destroy(instance);

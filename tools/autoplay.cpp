@@ -1,7 +1,10 @@
 #include "tools/autoplay.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "foundation/saturating.h"
 #include "level/game_controller.h"
@@ -10,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/render/asset_memory.h"
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
@@ -235,6 +239,27 @@ class Player {
   bool stopped_ = false;
 };
 
+// Resident and peak resident memory in MB from the kernel's view of this process (0 where
+// there is no /proc).
+std::pair<double, double> ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  double rss = 0, hwm = 0;
+  for (std::string line; std::getline(status, line);) {
+    long kb = 0;
+    if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kb) == 1) rss = kb / 1024.0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) hwm = kb / 1024.0;
+  }
+  return {rss, hwm};
+}
+
+std::string MemoryFigures() {
+  const auto [rss, hwm] = ResidentMb();
+  char text[96];
+  std::snprintf(text, sizeof text, ", rss %.1f MB, peak %.1f MB, textures %.1f MB", rss, hwm,
+                LiveAssetMemory().textureBytes / (1024.0 * 1024.0));
+  return text;
+}
+
 }  // namespace
 
 bool LevelReadyForPlay() {
@@ -279,8 +304,9 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     } else {
       ++result.failed;
     }
-    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s\n", number, designId, stages, stages == 1 ? "" : "s",
-                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "");
+    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s%s\n", number, designId, stages, stages == 1 ? "" : "s",
+                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "",
+                 s.memory ? MemoryFigures().c_str() : "");
     std::fflush(out);
     if (i + 1 == s.levels) break;
     if (solved) {

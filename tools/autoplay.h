@@ -23,6 +23,9 @@ struct AutoplaySettings {
   int rewardedHintAt = 2;
   // Asked before every frame; once true no further frame runs and the run ends (SIGTERM).
   std::function<bool()> stopRequested;
+  // Each level line ends with ", rss R MB, peak P MB, textures T MB": the process's resident
+  // and peak resident memory and the live texture bytes after the level.
+  bool memory = false;
 };
 
 struct AutoplayResult {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/core/json_parse.h"
@@ -39,18 +40,49 @@ struct CacheKey {
   }
 };
 
-std::map<CacheKey, std::shared_ptr<void>>& Cache() {
-  static std::map<CacheKey, std::shared_ptr<void>> c;
-  return c;
+// The cache only sees its assets: each lives while a scene, renderer or pool holds it, and
+// a load after the last holder let go reads the file again.
+struct Entry {
+  std::weak_ptr<void> asset;
+  const void* object = nullptr;
+};
+struct Registry {
+  // The last holder may let go on another thread (a sound on the audio thread).
+  std::recursive_mutex lock;
+  std::map<CacheKey, Entry> assets;
+  std::unordered_map<const void*, std::string> paths;
+};
+// Never destroyed: assets held by static objects let go of their entries at exit.
+Registry& Reg() {
+  static Registry* r = new Registry;
+  return *r;
 }
-std::map<std::string, std::shared_ptr<DataAsset>>& DataCache() {
-  static std::map<std::string, std::shared_ptr<DataAsset>> c;
-  return c;
+std::shared_ptr<void> Cached(const CacheKey& key) {
+  std::lock_guard guard(Reg().lock);
+  auto it = Reg().assets.find(key);
+  return it == Reg().assets.end() ? nullptr : it->second.asset.lock();
 }
-std::unordered_map<const void*, std::string>& Paths() {
-  static std::unordered_map<const void*, std::string> p;
-  return p;
+
+const std::type_index kDataType = std::type_index(typeid(DataAsset));
+
+// A handle to a freshly loaded asset that drops its cache entry when the last holder lets go.
+template <class T>
+std::shared_ptr<T> Track(CacheKey key, std::shared_ptr<T> loaded) {
+  T* object = loaded.get();
+  std::shared_ptr<T> handle(object, [key, loaded](T* gone) mutable {
+    auto& r = Reg();
+    std::unique_lock guard(r.lock);
+    if (auto it = r.assets.find(key); it != r.assets.end() && it->second.object == gone) r.assets.erase(it);
+    if (auto it = r.paths.find(gone); it != r.paths.end() && it->second == key.path) r.paths.erase(it);
+    guard.unlock();
+    loaded.reset();  // outside the lock: what the asset holds lets go of its own entries
+  });
+  std::lock_guard guard(Reg().lock);
+  Reg().assets[key] = Entry{handle, object};
+  Reg().paths[object] = key.path;
+  return handle;
 }
+
 std::map<std::string, DataAssetFactory>& DataFactories() {
   static std::map<std::string, DataAssetFactory> f;
   return f;
@@ -300,7 +332,7 @@ std::unordered_map<std::type_index, Assets::AnyLoader>& Assets::Loaders() {
 std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
   CacheKey key{type, rel};
-  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  if (auto live = Cached(key)) return live;
   auto loader = Loaders().find(type);
   if (loader == Loaders().end()) throw ContentError(rel + ": no loader for assets of this kind");
   const std::string full = RootDir() + "/" + rel;
@@ -316,14 +348,13 @@ std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& r
     throw ContentError(rel + ": " + e.what());
   }
   if (!asset) throw ContentError(rel + ": could not be loaded");
-  Cache()[key] = asset;
-  Paths()[asset.get()] = rel;
-  return asset;
+  return Track(std::move(key), std::move(asset));
 }
 
 std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
-  if (auto it = DataCache().find(rel); it != DataCache().end()) return it->second;
+  CacheKey key{kDataType, rel};
+  if (auto live = Cached(key)) return std::static_pointer_cast<DataAsset>(live);
   Json j = ReadJsonFile(rel, RootDir() + "/" + rel);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw ContentError(rel + ": a data asset is a JSON object with a \"type\" string");
@@ -344,20 +375,26 @@ std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
     throw ContentError(rel + ": " + type + ": " + e.what());
   }
   asset->OnLoaded();
-  DataCache()[rel] = asset;
-  Paths()[asset.get()] = rel;
-  return asset;
+  return Track(std::move(key), std::move(asset));
 }
 
 std::string Assets::PathOf(const void* asset) {
-  auto it = Paths().find(asset);
-  return it == Paths().end() ? "" : it->second;
+  std::lock_guard guard(Reg().lock);
+  auto it = Reg().paths.find(asset);
+  return it == Reg().paths.end() ? "" : it->second;
+}
+
+size_t Assets::LiveCount() {
+  std::lock_guard guard(Reg().lock);
+  size_t n = 0;
+  for (auto& [key, entry] : Reg().assets) n += entry.asset.expired() ? 0 : 1;
+  return n;
 }
 
 void Assets::ClearCache() {
-  Cache().clear();
-  DataCache().clear();
-  Paths().clear();
+  std::lock_guard guard(Reg().lock);
+  Reg().assets.clear();
+  Reg().paths.clear();
 }
 
 namespace detail {

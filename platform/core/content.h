@@ -77,7 +77,9 @@ class Assets {
     };
   }
 
-  // Loads once, then shares. Throws ContentError when the file is missing or unreadable.
+  // Shares the loaded asset while anyone holds it; after the last holder lets go it is freed
+  // and the next load reads the file again. Throws ContentError when the file is missing or
+  // unreadable.
   template <class T>
   static std::shared_ptr<T> Load(const std::string& relativePath) {
     if constexpr (std::is_base_of_v<DataAsset, T>) {
@@ -92,7 +94,10 @@ class Assets {
   static std::shared_ptr<DataAsset> LoadData(const std::string& relativePath);
   // Path an asset was loaded from ("" for assets made in code).
   static std::string PathOf(const void* asset);
-  // Forgets every cached asset (tests; content reload).
+  // Assets loaded from content that someone still holds.
+  static size_t LiveCount();
+  // Forgets every cached asset (tests; content reload): later loads read the files again,
+  // while assets still held stay alive with their holders.
   static void ClearCache();
 
  private:
