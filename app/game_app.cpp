@@ -1,10 +1,12 @@
 #include "app/game_app.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "build_info.h"
@@ -25,9 +27,14 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/window.h"
 #include "tools/autoplay.h"
+#include "tools/level_thumbnails.h"
 
 namespace qv {
 namespace {
+
+// Frames are drawn at this size; a side past 8192 is no screen and cannot be allocated safely.
+constexpr int kMinWidth = 90, kMinHeight = 160, kMaxSide = 8192;
+constexpr int kMaxFrames = 100'000'000, kMaxAutoplay = 1'000'000;
 
 const char* kHelp =
     "Usage: quorvel [options]\n"
@@ -42,6 +49,7 @@ const char* kHelp =
     "  --record FILE         write every input event with its frame time to FILE at the end\n"
     "  --replay FILE         play a recording back with its frame times (headless or in the\n"
     "                        window); it ends with the same record and the same last frame\n"
+    "  --memory              automated play: resident memory and texture bytes per level\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
     "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
@@ -51,14 +59,18 @@ const char* kHelp =
     "  --ads-config FILE     house-ad network behaviour (fill, latency, failures, names,\n"
     "                        revenue, header bids) from a JSON file; see README\n"
     "  --no-ads              start with no ad network: every ad load fails\n"
+    "  --fps                 show the frame rate in a corner\n"
+    "  --authoring           level authors: the space key saves the camera's picture\n"
+    "  --saved-screen FILE   where --authoring saves it (default SavedScreen.png)\n"
     "  --version             print the version\n"
     "  --help                this text\n";
 
-bool ParseInt(const char* s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s, &end, 10);
-  if (!s[0] || *end) return false;
-  out = static_cast<int>(v);
+// Whole strings only: "12x" or "4294967299" is refused rather than read as 12 or 3.
+bool ParseInt(std::string_view s, int lo, int hi, int& out) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
   return true;
 }
 
@@ -92,6 +104,39 @@ bool SetUpAds(const GameOptions& o) {
   return true;
 }
 
+bool ParseSize(std::string_view s, int& width, int& height) {
+  const auto x = s.find('x');
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseInt(s.substr(0, x), kMinWidth, kMaxSide, w) ||
+      !ParseInt(s.substr(x + 1), kMinHeight, kMaxSide, h))
+    return false;
+  width = w, height = h;
+  return true;
+}
+
+// Folders and files the run needs, checked before anything plays: a shot that cannot be
+// written is a failed run, better said at once than after the play.
+int CheckGameOptions(const GameOptions& o) {
+  namespace fs = std::filesystem;
+  auto makeFolder = [](const fs::path& dir, const char* option) {
+    std::error_code ec;
+    if (dir.empty()) return true;
+    fs::create_directories(dir, ec);
+    if (!ec && fs::is_directory(dir, ec)) return true;
+    std::fprintf(stderr, "quorvel: %s: cannot make the folder %s: %s\n", option, dir.string().c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is in the way");
+    return false;
+  };
+  if (!makeFolder(o.shots, "--shots")) return 2;
+  if (!o.shot.empty() && !makeFolder(fs::path(o.shot).parent_path(), "--shot")) return 2;
+  std::error_code ec;
+  if (!o.content.empty() && !fs::is_directory(o.content, ec)) {
+    std::fprintf(stderr, "quorvel: --content: %s is not a folder\n", o.content.c_str());
+    return 2;
+  }
+  return -1;
+}
+
 void SetUpServices(const GameOptions& o) {
   if (!o.content.empty()) Assets::SetRoot(o.content);
   DesktopServiceOptions services;
@@ -104,11 +149,23 @@ void SetUpServices(const GameOptions& o) {
 
 // The game scene, when the content has one.
 void LoadGame(Engine& engine) {
-  if (!std::filesystem::exists(Assets::FullPath("scenes/Game.json"))) {
+  std::error_code ec;
+  if (!std::filesystem::exists(Assets::FullPath("scenes/Game.json"), ec)) {
     log::Info("No game scene in {}; running an empty world", Assets::Root());
     return;
   }
   engine.LoadScene("Game");
+}
+
+// The frame-rate label is authored hidden in the game scene.
+void ShowFpsLabel(Engine& engine) {
+  GameObject* canvas = engine.Find("Canvas");
+  Transform* label = canvas ? canvas->transform().Find("FpsLabel") : nullptr;
+  if (!label) {
+    log::Warning("--fps: the game scene has no Canvas/FpsLabel");
+    return;
+  }
+  label->gameObject()->SetActive(true);
 }
 
 void Quit(Engine& engine) {
@@ -117,6 +174,13 @@ void Quit(Engine& engine) {
 }
 
 bool Stop(const WindowLoopHooks& hooks) { return hooks.stopRequested && hooks.stopRequested(); }
+
+// The status of a run that ended: 1 with the reason when the game could not go on.
+int EndStatus(const Engine& engine, int status) {
+  if (engine.stopReason().empty()) return status;
+  log::Error("{}", engine.stopReason());
+  return 1;
+}
 
 int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hooks, InputReplayer* replay) {
   int status = 0;
@@ -127,21 +191,22 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
     AutoplaySettings play;
     play.levels = o.autoplay;
     play.shotsDir = o.shots;
+    play.stopRequested = hooks.stopRequested;
+    play.memory = o.memory;
     if (RunAutoplay(engine, play).failed > 0) status = 1;
   } else {
     const int frames = o.frames < 0 ? 600 : o.frames;
-    for (int i = 0; i < frames && !Stop(hooks); ++i) engine.Step(1.0 / 60);
+    for (int i = 0; i < frames && !Stop(hooks) && engine.stopReason().empty() && !engine.quitRequested(); ++i)
+      engine.Step(1.0 / 60);
   }
   if (!o.shot.empty()) {
     auto& frame = FrameRenderer::Get();
     if (!frame.frame()) frame.Render();
-    std::filesystem::path shot(o.shot);
-    if (shot.has_parent_path()) std::filesystem::create_directories(shot.parent_path());
     if (frame.frame() && WritePng(o.shot, *frame.frame())) log::Info("Wrote {}", o.shot);
     else status = 1;
   }
   Quit(engine);
-  return status;
+  return EndStatus(engine, status);
 }
 
 // --record and --replay: the recorder writes its file when the run ends, however it ends.
@@ -177,7 +242,7 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks, Inpu
   };
   events.resized = [&](int, int) {};
   auto last = Clock::now();
-  while (open && !Stop(hooks)) {
+  while (open && !Stop(hooks) && engine.stopReason().empty() && !engine.quitRequested()) {
     if (hooks.beforeFrame) hooks.beforeFrame(engine, window);
     if (!window.Pump(events) || !open) break;
     const auto now = Clock::now();
@@ -200,7 +265,7 @@ int RunWindow(Engine& engine, Window& window, const WindowLoopHooks& hooks, Inpu
     if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
   }
   Quit(engine);
-  return 0;
+  return EndStatus(engine, 0);
 }
 
 }  // namespace
@@ -223,8 +288,14 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--memory") {
+      o.memory = true;
     } else if (a == "--window") {
       o.window = true;
+    } else if (a == "--fps") {
+      o.fps = true;
+    } else if (a == "--authoring") {
+      o.authoring = true;
     } else if (a == "--online") {
       o.network = NetworkOverride::ForceOnline;
     } else if (a == "--offline") {
@@ -232,17 +303,16 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
     } else if (a == "--no-ads") {
       o.noAds = true;
     } else if (a == "--frames" || a == "--autoplay") {
+      const int hi = a == "--frames" ? kMaxFrames : kMaxAutoplay;
       const char* v = value("a number");
-      int n = 0;
-      if (!v || !ParseInt(v, n) || n < 0) {
-        std::fprintf(stderr, "quorvel: %s needs a number of 0 or more\n", a.c_str());
+      if (!v || !ParseInt(v, 0, hi, a == "--frames" ? o.frames : o.autoplay)) {
+        std::fprintf(stderr, "quorvel: %s needs a whole number from 0 to %d\n", a.c_str(), hi);
         return 2;
       }
-      (a == "--frames" ? o.frames : o.autoplay) = n;
     } else if (a == "--size") {
       const char* v = value("WxH");
-      if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 90 || o.height < 160) {
-        std::fprintf(stderr, "quorvel: --size needs WxH, at least 90x160\n");
+      if (!v || !ParseSize(v, o.width, o.height)) {
+        std::fprintf(stderr, "quorvel: --size needs WxH, from %dx%d to %dx%d\n", kMinWidth, kMinHeight, kMaxSide, kMaxSide);
         return 2;
       }
     } else if (a == "--record" || a == "--replay") {
@@ -250,15 +320,20 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       if (!v) return 2;
       (a == "--record" ? o.record : o.replay) = v;
     } else if (a == "--shot" || a == "--shots" || a == "--data" || a == "--content" || a == "--language" ||
-               a == "--remote-config" || a == "--ads-config") {
+               a == "--remote-config" || a == "--ads-config" || a == "--saved-screen") {
       const char* v = value("a value");
       if (!v) return 2;
+      if (!*v) {
+        std::fprintf(stderr, "quorvel: %s needs a value that is not empty\n", a.c_str());
+        return 2;
+      }
       std::string& dst = a == "--shot"      ? o.shot
                          : a == "--shots"   ? o.shots
                          : a == "--data"    ? o.data
                          : a == "--content" ? o.content
                          : a == "--language" ? o.language
                          : a == "--ads-config" ? o.adsConfig
+                         : a == "--saved-screen" ? o.savedScreen
                                              : o.remoteConfig;
       dst = v;
     } else {
@@ -266,13 +341,14 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       return 2;
     }
   }
-  return -1;
+  return CheckGameOptions(o);
 }
 
 int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   SetUpServices(o);
   if (!SetUpAds(o)) return 2;
-  if (!o.language.empty() && !SetLanguageOverrideByName(o.language)) return 2;
+  // An unknown name was already reported; the device's language is used, as the message says.
+  if (!o.language.empty()) SetLanguageOverrideByName(o.language);
 
   Engine engine;
   engine.targetFrameRate = 60;
@@ -284,7 +360,10 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   if (!session.ok) return 2;
   try {
     LoadGame(engine);
-  } catch (const ContentError& e) {
+    if (o.fps) ShowFpsLabel(engine);
+    if (o.authoring) engine.CreateGameObject("SaveRenderTexture")->AddComponent<SaveRenderTexture>()->path = o.savedScreen;
+  } catch (const std::exception& e) {
+    // ContentError names the file, object and field; anything else from a loader is bad content too.
     log::Error("Cannot start: {}", e.what());
     return 1;
   }

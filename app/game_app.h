@@ -25,6 +25,10 @@ struct GameOptions {
   int autoplay = 0;
   std::string record;  // write every input event with its frame time here when the run ends
   std::string replay;  // play such a recording back with its frame times
+  bool fps = false;        // the frame-rate label over the game
+  bool authoring = false;  // the level authors' keys: space saves the camera's picture
+  std::string savedScreen = "SavedScreen.png";
+  bool memory = false;  // automated play: memory figures on every level line
   NetworkOverride network = NetworkOverride::None;
   std::string adsConfig;  // the house-ad network's behaviour; empty: every request fills
   bool noAds = false;     // no ad network: every load fails

@@ -533,9 +533,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-6d %12.1f %12.4f %10.1f %14.1f %9.1fx %7.1fx %7.2f\n", d, os, o->counters.at("per_pixel") * 1e9, is, bs,
                   is / os, bs / os, o->counters.at("err_levels"));
       if (d == 64) intAt64 = is / os;
+      bench::Summary("B1 stamp " + std::to_string(d) + " px vs integer", bench::Fmt("%.1f ns", os), bench::Fmt("%.1f ns", is),
+                     bench::Fmt("%.1fx", is / os), ">= 3x", bench::Met(is / os >= 3));
+      bench::Summary("B1 stamp " + std::to_string(d) + " px vs bilinear", bench::Fmt("%.1f ns", os), bench::Fmt("%.1f ns", bs),
+                     bench::Fmt("%.1fx", bs / os), ">= 20x", bench::Met(bs / os >= 20));
       worstBilinear = std::min(worstBilinear, bs / os);
       worstErr = std::max(worstErr, o->counters.at("err_levels"));
       any = true;
+    }
+    if (any) {
+      bench::Summary("B1 stamp error", bench::Fmt("%.2f/255", worstErr), "-", "-", "<= 1/255", bench::Met(worstErr <= 1));
     }
     if (any)
       std::printf("goals: x int at 64 px %.1f (>= 3: %s), x bilinear worst %.1f (>= 20: %s), error %.2f/255 (<= 1: %s)\n",
@@ -554,6 +561,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("ratio of medians: literal/ours %.1fx, pixman/ours %.1fx; of means: literal/ours %.1fx, pixman/ours %.1fx\n",
                   l->counters.at("median_us") / om, p->counters.at("median_us") / om, l->time / o->time, p->time / o->time);
       const double p99 = o->counters.at("p99_us"), allocs = o->counters.at("allocs_per_frame");
+      bench::Summary("B3 erase pass p99", bench::Fmt("%.0f us", p99), "-", "-", "< 1000 us", bench::Met(p99 < 1000));
+      bench::Summary("B3 erase pass vs pixman", bench::Fmt("%.1f us", o->time), bench::Fmt("%.1f us", p->time),
+                     bench::Fmt("%.1fx", p->time / o->time), ">= 18x", bench::Met(p->time / o->time >= 18));
+      bench::Summary("B3 allocations per frame", bench::Fmt("%.2f", allocs), "-", "-", "0", bench::Met(allocs == 0));
       std::printf("goals: p99 %.0f us (< 1000: %s), pixman/ours %.1fx (>= 18: %s), allocs/frame %.2f (0: %s)\n", p99,
                   p99 < 1000 ? "met" : "NOT MET", p->time / o->time, p->time / o->time >= 18 ? "met" : "NOT MET", allocs,
                   allocs == 0 ? "met" : "NOT MET");

@@ -399,6 +399,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         std::printf("  %-20s %10.3f %10.3f %9.1fx\n", label, f.p50, f.p99, f.p50 / ours.p50);
       }
       std::printf("  goal: median and p99 under %.0f ms: %s\n", goal, ours.p50 < goal && ours.p99 < goal ? "met" : "NOT MET");
+      const Figures pixman = get("BM_GameFramePixman");
+      bench::Summary(std::string("B4 game frame ") + size, bench::Fmt("%.2f ms", ours.p50) + bench::Fmt(" (p99 %.2f)", ours.p99),
+                     pixman.p50 > 0 ? bench::Fmt("%.2f ms", pixman.p50) : "-",
+                     pixman.p50 > 0 ? bench::Fmt("%.1fx", pixman.p50 / ours.p50) : "-", bench::Fmt("< %.0f ms", goal),
+                     bench::Met(ours.p50 < goal && ours.p99 < goal));
     }
   }
 

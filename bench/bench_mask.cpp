@@ -286,6 +286,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-26s %11.1f us %13.1f us %8.1fx\n", b, ours, base, base / ours);
       const bool typical = std::string(b) == "B2_MaskUpdate_Typical";
       const double want = typical ? 50 : 8;
+      bench::Summary(std::string(typical ? "B2 mask update, typical" : "B2 mask update, full layer"), bench::Fmt("%.1f us", ours),
+                     bench::Fmt("%.1f us", base), bench::Fmt("%.1fx", base / ours),
+                     typical ? ">= 50x, < 350 us" : ">= 8x", bench::Met(base / ours >= want && (!typical || ours < 350)));
       std::printf("  goal: >= %.0fx%s: %s\n", want, typical ? " and under 350 us" : "",
                   base / ours >= want && (!typical || ours < 350) ? "met" : "NOT MET");
     }

@@ -7,13 +7,29 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace qv::bench {
 // Stays 0 under the address sanitizer, which keeps the allocator to itself.
 inline std::atomic<std::uint64_t> allocations{0};
 inline std::uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+
+// One row of ./bench.sh's closing table: the goal, our figure, the baseline's, their ratio,
+// what the goal asks and whether it holds ("-" where a column has nothing to say).
+inline void Summary(const std::string& goal, const std::string& ours, const std::string& baseline,
+                    const std::string& ratio, const std::string& wanted, const char* verdict) {
+  std::printf("summary: %s\t%s\t%s\t%s\t%s\t%s\n", goal.c_str(), ours.c_str(), baseline.c_str(), ratio.c_str(),
+              wanted.c_str(), verdict);
+}
+inline const char* Met(bool ok) { return ok ? "met" : "NOT MET"; }
+inline std::string Fmt(const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
 
 template <class Reporter>
 int RunWith(int argc, char** argv, Reporter& reporter) {

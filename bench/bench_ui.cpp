@@ -186,7 +186,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%-22s %9.2f ms %15.3f ms %11.1fx\n", b, ours, base, ours / base);
     }
     if (const double b4a = value("BM_UiScreenful"); b4a > 0)
+    {
       std::printf("B4a goal: median under 3 ms: %s (%.2f ms)\n", b4a < 3 ? "met" : "NOT MET", b4a);
+      bench::Summary("B4a UI screenful", bench::Fmt("%.2f ms", b4a), base > 0 ? bench::Fmt("%.3f ms", base) : "-",
+                     base > 0 ? bench::Fmt("%.1fx", b4a / base) : "-", "< 3 ms", bench::Met(b4a < 3));
+    }
   }
 
  private:

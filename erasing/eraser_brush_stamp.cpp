@@ -178,11 +178,13 @@ double BrushImage::StampValue(double x0, double y0, double w, double h, int px, 
 void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heightPx) {
   // A strip's quads differ in size by float rounding of their positions only: such a size is
   // the same brush (a thousandth of a pixel moves no texel).
-  if (tables_ && &image == image_ && image.data() == imageData_ && image.width() == imageW_ &&
+  if (tables_ && &image == image_ && image.contentVersion() == imageVersion_ && image.data() == imageData_ &&
+      image.width() == imageW_ &&
       image.height() == imageH_ && image.format() == imageFormat_ && std::abs(widthPx - sizeX_) < 1e-3 &&
       std::abs(heightPx - sizeY_) < 1e-3)
     return;
   image_ = &image;
+  imageVersion_ = image.contentVersion();
   imageData_ = image.data();
   imageW_ = image.width();
   imageH_ = image.height();

@@ -74,6 +74,7 @@ class BrushStampKernel {
   void Fill(uint8_t* table, size_t index, int ix, int iy);
 
   const Texture* image_ = nullptr;
+  uint64_t imageVersion_ = 0;  // a freed image's address may come back with other pixels
   const uint8_t* imageData_ = nullptr;
   int imageW_ = 0, imageH_ = 0;
   TextureFormat imageFormat_ = TextureFormat::R8;

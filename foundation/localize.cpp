@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <unordered_set>
 
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
@@ -96,6 +98,27 @@ bool SetLanguageOverrideByName(std::string_view name) {
   return true;
 }
 
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (more < 0 || c == 0xC0 || c == 0xC1 || c > 0xF4) return false;
+    if (s.size() - i <= static_cast<size_t>(more)) return false;  // cut short
+    uint32_t cp = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 0x2) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF.
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
 std::vector<std::vector<std::string>> SplitTextTable(std::string_view text) {
   std::vector<std::vector<std::string>> lines;
   if (text.empty()) return lines;  // no table at all, not one empty line
@@ -151,24 +174,33 @@ void LocalizeManager::BuildLanguageData() {
     BuildLanguageData(std::string_view());
     return;
   }
-  BuildLanguageData(textAsset->text);
+  BuildLanguageData(textAsset->text, Assets::PathOf(textAsset.get()));
 }
 
-void LocalizeManager::BuildLanguageData(std::string_view tableText) {
+void LocalizeManager::BuildLanguageData(std::string_view tableText, std::string_view source) {
+  const std::string from = source.empty() ? std::string("text table") : std::string(source);
+  // Editors add a byte-order mark; left in, it would become part of the first key.
+  if (tableText.starts_with("\xEF\xBB\xBF")) tableText.remove_prefix(3);
   data_ = SplitTextTable(tableText);
   usable_.assign(data_.size(), false);
   skippedLines_ = 0;
+  if (data_.empty()) log::Error("{} is empty; every text stays untranslated", from);
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < data_.size(); ++i) {
     const auto& line = data_[i];
     if (line.size() != static_cast<size_t>(kTextTableFields)) {
-      log::Error("Text table line {} has {} fields instead of {}, skipped: {}", i + 1, line.size(), kTextTableFields,
+      log::Error("{} line {} has {} fields instead of {}, skipped: {}", from, i + 1, line.size(), kTextTableFields,
                  line.front());
       ++skippedLines_;
       continue;
     }
+    if (!std::all_of(line.begin(), line.end(), [](const std::string& f) { return IsValidUtf8(f); })) {
+      log::Error("{} line {} is not valid UTF-8, skipped", from, i + 1);
+      ++skippedLines_;
+      continue;
+    }
     if (!seen.insert(line.front()).second) {
-      log::Warning("Text table line {}: key '{}' is listed again; the first is kept", i + 1, line.front());
+      log::Warning("{} line {}: key '{}' is listed again; the first is kept", from, i + 1, line.front());
       continue;
     }
     usable_[i] = true;

@@ -68,6 +68,8 @@ struct LanguageFont {
 // Splits a table at CR LF, CR and LF, then at tabs, keeping empty pieces. One line break at
 // the very end of the text ends the last line rather than starting an empty one.
 std::vector<std::vector<std::string>> SplitTextTable(std::string_view text);
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 
 class TextLocalize;
 
@@ -90,7 +92,8 @@ class LocalizeManager : public SingletonComponent<LocalizeManager> {
   void BuildFontData();
   // Parses textAsset (an absent asset is an empty table, logged).
   void BuildLanguageData();
-  void BuildLanguageData(std::string_view tableText);
+  // `source` names the table in log lines (its content path).
+  void BuildLanguageData(std::string_view tableText, std::string_view source = {});
 
   // The start-up choice: the stored "language", or the device's (or the override's) default
   // the first time or when the stored value names no language; written back, then made current.

@@ -8,6 +8,7 @@
 #include "foundation/audio_manager.h"
 #include "foundation/date_text.h"
 #include "foundation/localize.h"
+#include "foundation/saturating.h"
 #include "level/hint_controller.h"
 #include "level/stroke_feedback.h"
 #include "level/tutorial_controller.h"
@@ -15,6 +16,7 @@
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
 #include "platform/core/process_state.h"
+#include "platform/render/asset_memory.h"
 #include "platform/render/particles.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/level_progress.h"
@@ -63,7 +65,7 @@ void GameController::Awake() {
   MakeCurrent(this);
   LevelFlow::current = Ref<LevelFlow>(this);
   ProgressHooks::gameController = Ref<GameControllerLink>(this);
-  SubLevelPoolController::onPoolReady = [](const std::vector<std::shared_ptr<Prefab>>& list) {
+  SubLevelPoolController::onPoolReady = [](const TemplateList& list) {
     if (GameController* gc = GameController::Current()) gc->SetCurrentLevelPrefabs(list);
   };
 
@@ -105,9 +107,9 @@ void GameController::SetupLanguage() {
   lm->ChooseStartupLanguage();
 }
 
-void GameController::SetCurrentLevelPrefabs(const std::vector<std::shared_ptr<Prefab>>& list) {
+void GameController::SetCurrentLevelPrefabs(const TemplateList& list) {
   levelPrefabArray = list;
-  gameState->levelLoadingFinished = true;
+  prefabsHandedOver_ = true;
 }
 
 // ---- eraser --------------------------------------------------------------------------------
@@ -179,20 +181,35 @@ void GameController::SubscribeStageCompleted() {
   if (ErasingController* ec = erasingController.get()) ec->StageCompletedEvent = [this] { OnStageCompleted(); };
 }
 
-// A level loads in these steps; each step that fails says why and ends the load.
+// A level loads in these steps. A level whose content is broken plays level 1's content in its
+// place, the record keeping its level; when no level can be played the run ends with the reason.
 Routine GameController::LoadLevelRoutine() {
   BeginLoading();
   co_await NextFrame();
   StopTutorialHand();
-  LevelPlace place;
-  bool found = FindLevel(place);
-  if (found && place.subscene != previousSubsceneIndex) {
-    Routine subscene = SwapSubscene(place.subscene, found);
-    co_await subscene;
+  if (!levelIndexData || !UserData::current) {
+    FailLoading("no level table or no player record; no level can load");
+    co_return;
   }
-  GameObject* instance = found ? BuildLevel(place) : nullptr;
+  const int level = FoldLevel(UserData::current->level, levelIndexData->MaxLevel());
+  GameObject* instance = nullptr;
+  std::string problem;
+  Routine content = LoadLevelContent(level, instance, problem);
+  co_await content;
+  int played = level;
+  if (!instance && level != 1) {
+    log::Error("Level {} cannot be played: {}; level 1's content stands in", level, problem);
+    played = 1;
+    Routine standIn = LoadLevelContent(played, instance, problem);
+    co_await standIn;
+  }
   loadingRoutine_ = 0;
-  if (instance) BeginPlay(place.level);
+  if (!instance) {
+    FailLoading("level " + std::to_string(played) + ": " + problem);
+    co_return;
+  }
+  tutorial = played == 1 || played == 2;
+  BeginPlay(played);
 }
 
 void GameController::BeginLoading() {
@@ -211,64 +228,85 @@ void GameController::StopTutorialHand() {
   }
 }
 
-bool GameController::FindLevel(LevelPlace& place) {
-  if (!levelIndexData || !UserData::current) {
-    log::Error("GameController: no level table or no player record; no level can load");
-    return false;
+// One level's content: its place in the table, its subscene, its template built.
+Routine GameController::LoadLevelContent(int level, GameObject*& instance, std::string& problem) {
+  instance = nullptr;
+  problem.clear();
+  LevelPlace place;
+  if (!FindLevel(level, place, problem)) co_return;
+  if (place.subscene != previousSubsceneIndex) {
+    Routine subscene = SwapSubscene(place.subscene, problem);
+    co_await subscene;
+    if (!problem.empty()) co_return;
   }
-  place.level = FoldLevel(UserData::current->level, levelIndexData->MaxLevel());
-  tutorial = place.level == 1 || place.level == 2;
-  if (!levelIndexData->GetLevelIndex(place.level, place.subscene, place.slot)) {
-    log::Error("GameController: level {} is not in the level table", place.level);
-    return false;
-  }
-  return true;
+  instance = BuildLevel(place, problem);
 }
 
-// The subscene hands over its level templates when it starts (levelLoadingFinished).
-Routine GameController::SwapSubscene(int subscene, bool& handedOver) {
+bool GameController::FindLevel(int level, LevelPlace& place, std::string& problem) {
+  place.level = level;
+  if (levelIndexData->GetLevelIndex(level, place.subscene, place.slot)) return true;
+  problem = "not in the level table";
+  return false;
+}
+
+// The subscene hands over its level templates when it starts (SetCurrentLevelPrefabs).
+Routine GameController::SwapSubscene(int subscene, std::string& problem) {
   if (previousSubsceneIndex != -1) {
     Engine::Get().UnloadSceneAsync("LevelSubscene_" + std::to_string(previousSubsceneIndex));
     log::Warning("Unload LevelSubscene_{}", previousSubsceneIndex);
   }
   const std::string scene = "LevelSubscene_" + std::to_string(subscene);
+  levelPrefabArray.clear();
+  prefabsHandedOver_ = false;
   auto op = Engine::Get().LoadSceneAsync(scene, true);
   log::Warning("Load {}", scene);
   previousSubsceneIndex = subscene;
-  WaitUntil loaded([this, op] { return gameState->levelLoadingFinished || op->isDone(); });
+  WaitUntil loaded([this, op] { return prefabsHandedOver_ || op->isDone(); });
   co_await loaded;
-  handedOver = gameState->levelLoadingFinished;
-  if (!handedOver) {
-    log::Error("{} did not hand over its level templates", scene);
+  if (!prefabsHandedOver_) {
+    problem = op->error().empty() ? scene + " did not hand over its level templates" : op->error();
     previousSubsceneIndex = -1;
   }
 }
 
-GameObject* GameController::BuildLevel(const LevelPlace& place) {
-  gameState->levelLoadingFinished = true;
-  const int t = place.slot;
-  if (t < 0 || static_cast<size_t>(t) >= levelPrefabArray.size() || !levelPrefabArray[static_cast<size_t>(t)]) {
-    log::Error("Level {}: template {} is not in its subscene's list ({} templates)", place.level, t,
-               levelPrefabArray.size());
+GameObject* GameController::BuildLevel(const LevelPlace& place, std::string& problem) {
+  const auto t = static_cast<size_t>(place.slot);
+  if (auto why = levelPrefabArray.problems.find(t); why != levelPrefabArray.problems.end()) {
+    problem = why->second;
+    return nullptr;
+  }
+  if (place.slot < 0 || t >= levelPrefabArray.size() || !levelPrefabArray[t]) {
+    problem = "template " + std::to_string(place.slot) + " is not in its subscene's list (" +
+              std::to_string(levelPrefabArray.size()) + " templates)";
     return nullptr;
   }
   GameObject* instance = nullptr;
   try {
-    instance = Instantiate(*levelPrefabArray[static_cast<size_t>(t)]);
+    instance = Instantiate(*levelPrefabArray[t]);
   } catch (const std::exception& e) {
-    log::Error("Level {} cannot be built: {}", place.level, e.what());
+    problem = e.what();
     return nullptr;
   }
   levelController = Ref<LevelController>(instance ? instance->GetComponent<LevelController>() : nullptr);
+  log::Debug("Level {} loaded: {}", place.level, Describe(LiveAssetMemory()));
   if (!levelController) {
-    log::Error("Level {}: its template has no LevelController", place.level);
+    problem = "its template has no LevelController";
     if (instance) Destroy(instance);
     return nullptr;
   }
   return instance;
 }
 
+void GameController::FailLoading(const std::string& why) {
+  loadingRoutine_ = 0;
+  log::Error("GameController: {}", why);
+  // Nothing is left to wait for: lift the loading screen and end the run with the reason.
+  gameState->levelLoadingFinished = true;
+  Engine::Get().RequestStop("Cannot start: " + why);
+}
+
 void GameController::BeginPlay(int level) {
+  gameState->levelLoadingFinished = true;
   if (tutorial) {
     if (TutorialController* tc = tutorialController.get()) {
       tc->gameObject()->SetActive(true);
@@ -323,12 +361,12 @@ void GameController::OnStageCompleted() {
   int old;
   if (AppTempData::level_event_summer) {
     old = rec->levelEvent;
-    rec->levelEvent = old + 1;
-    rec->maxLevelEvent = std::max(rec->maxLevelEvent, old + 1);
+    rec->levelEvent = SaturatingAdd(old, 1);
+    rec->maxLevelEvent = std::max(rec->maxLevelEvent, rec->levelEvent);
   } else {
     old = rec->level;
-    rec->level = old + 1;
-    rec->maxLevel = std::max(rec->maxLevel, old + 1);
+    rec->level = SaturatingAdd(old, 1);
+    rec->maxLevel = std::max(rec->maxLevel, rec->level);
     LevelProgress::RaiseWon(old);
   }
   // The win is on disk before anything else can go wrong.
@@ -374,7 +412,7 @@ void GameController::SkipLevel() {
   auto skip = [self] {
     GameController* gc = self.get();
     if (!gc || !gc->IsPlayingStage() || !UserData::current) return;
-    UserData::current->level += 1;
+    UserData::current->level = SaturatingAdd(UserData::current->level, 1);
     gc->NextLevel(false);
   };
   if (UserData::current->itemSkip <= 0) {

@@ -44,7 +44,7 @@ class GameController : public Component,
 
   // Run-time state.
   Ref<LevelController> levelController;
-  std::vector<std::shared_ptr<Prefab>> levelPrefabArray;
+  TemplateList levelPrefabArray;
   int previousSubsceneIndex = -1;
   bool isHint = false;
   bool useHint = false;
@@ -65,7 +65,7 @@ class GameController : public Component,
   void Start() override;
   void OnDestroy() override;
 
-  void SetCurrentLevelPrefabs(const std::vector<std::shared_ptr<Prefab>>& list);
+  void SetCurrentLevelPrefabs(const TemplateList& list);
   void SetupLanguage();
   void SetCurrentEraser(const std::shared_ptr<EraserProperty>& eraser) override;
   void UpdateEraser() override;
@@ -103,16 +103,21 @@ class GameController : public Component,
   Routine LoadLevelRoutine();
   void BeginLoading();
   void StopTutorialHand();
-  bool FindLevel(LevelPlace& place);
-  Routine SwapSubscene(int subscene, bool& handedOver);
-  GameObject* BuildLevel(const LevelPlace& place);
+  // Level `level`'s template built into the scene, or `problem` saying why not.
+  Routine LoadLevelContent(int level, GameObject*& instance, std::string& problem);
+  bool FindLevel(int level, LevelPlace& place, std::string& problem);
+  Routine SwapSubscene(int subscene, std::string& problem);
+  GameObject* BuildLevel(const LevelPlace& place, std::string& problem);
   void BeginPlay(int level);
+  // No level can be played at all: the run ends with `why`.
+  void FailLoading(const std::string& why);
   void StartHint();
   void ErasePointerDown();
   void ErasePointerUp();
   void SubscribeStageCompleted();
 
   std::uint64_t loadingRoutine_ = 0;
+  bool prefabsHandedOver_ = false;
   bool won_ = false;
 };
 

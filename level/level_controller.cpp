@@ -1,8 +1,10 @@
 #include "level/level_controller.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
+#include "platform/core/json_parse.h"
 #include "platform/render/animation.h"
 
 namespace qv {
@@ -28,26 +30,43 @@ bool LevelIndexData::GetLevelIndex(int level, int& subsceneIndex, int& subIndex)
 }
 
 int LevelIndexData::Find() const {
-  int findings = 0;
-  std::map<int, int> firstLevelOfIcon;
-  for (int level = 1; level <= MaxLevel(); ++level) {
-    if (static_cast<size_t>(level) > levelIconIndices_Config_1.size()) {
-      log::Warning("Level {} has no icon index", level);
-      ++findings;
+  // Each value met again is logged as "<value>-<its place among the distinct values>".
+  std::vector<int> distinct;
+  int repeats = 0;
+  for (int value : levelIconIndices_Config_1) {
+    auto it = std::find(distinct.begin(), distinct.end(), value);
+    if (it == distinct.end()) {
+      distinct.push_back(value);
       continue;
     }
-    int icon = levelIconIndices_Config_1[static_cast<size_t>(level - 1)];
-    auto [it, fresh] = firstLevelOfIcon.emplace(icon, level);
-    if (!fresh) {
-      log::Warning("Level {} repeats icon {} of level {}", level, icon, it->second);
-      ++findings;
-    }
+    log::Info("{}-{}", value, it - distinct.begin());
+    ++repeats;
   }
-  return findings;
+  return repeats;
 }
 
 void SubLevelPool::OnLoaded() {
   log::Warning("{} was loaded", std::filesystem::path(assetPath).stem().string());
+}
+
+void FieldCodec<TemplateList>::Read(TemplateList& f, const Json& j, LoadContext& c) {
+  if (!j.is_array()) detail::WrongType("array of template paths", j);
+  f.clear();
+  f.problems.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    try {
+      FieldCodec<std::shared_ptr<Prefab>>::Read(f.emplace_back(), j[i], c);
+    } catch (const FieldError& e) {
+      if (!j[i].is_string()) throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      // The file exists in the list but not as a usable template: that level alone is broken.
+      log::Error("Level template {} cannot be loaded: {}", j[i].get<std::string>(), e.what());
+      f.problems[i] = e.what();
+    }
+  }
+}
+
+Json FieldCodec<TemplateList>::Write(const TemplateList& f, SaveContext& c) {
+  return FieldCodec<std::vector<std::shared_ptr<Prefab>>>::Write(f, c);
 }
 
 void SubLevelPoolController::Awake() {
@@ -77,8 +96,8 @@ void LevelControl::CallWin() {
 void LevelsDesign::LoadLevels(const std::string& data) {
   Json j;
   try {
-    j = Json::parse(data);
-  } catch (const Json::parse_error& e) {
+    j = ParseJson(data);
+  } catch (const JsonParseError& e) {
     log::Warning("LoadLevels: malformed level rating data: {}", e.what());
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A level template's root and its stages; the table from level number to subscene and template.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,16 +65,28 @@ class LevelIndexData : public DataAsset {
   // Level numbers start at 1. False (and both -1) outside the table.
   bool GetLevelIndex(int level, int& subsceneIndex, int& subIndex) const;
   int MaxLevel() const { return static_cast<int>(subIndices.size()); }
-  // Authoring check of the icon table: the levels whose icon index repeats an earlier one or
-  // is missing. Logs one line per finding and returns how many there were.
+  // Authoring check of the icon table: every entry that repeats an earlier value logs that
+  // value and its place among the distinct values ("3-0"). Returns how many lines it logged.
   int Find() const;
+};
+
+// A subscene's templates by path. One that cannot be loaded is an empty entry with its reason,
+// so one broken level does not take the other levels of its subscene down with it.
+struct TemplateList : std::vector<std::shared_ptr<Prefab>> {
+  std::map<size_t, std::string> problems;  // entry -> why it is empty
+};
+
+template <>
+struct FieldCodec<TemplateList> {
+  static void Read(TemplateList& f, const Json& j, LoadContext& c);
+  static Json Write(const TemplateList& f, SaveContext& c);
 };
 
 // The templates of one level subscene.
 class SubLevelPool : public DataAsset {
   QV_DATA_ASSET(SubLevelPool)
  public:
-  std::vector<std::shared_ptr<Prefab>> levelPrefabs_1;
+  TemplateList levelPrefabs_1;
   void Reflect(FieldVisitor& v) override { v("levelPrefabs_1", levelPrefabs_1); }
   void OnLoaded() override;
 };
@@ -91,7 +104,7 @@ class SubLevelPoolController : public Component {
 
   // Set by the game controller when it starts (it lives on the same floor but is created
   // separately); skipped with a log line while unset.
-  static inline std::function<void(const std::vector<std::shared_ptr<Prefab>>&)> onPoolReady;
+  static inline std::function<void(const TemplateList&)> onPoolReady;
 };
 
 // ---- authoring-only -------------------------------------------------------------------------

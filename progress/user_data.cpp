@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/saturating.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/process_state.h"
 #include "platform/services/device.h"
@@ -107,8 +109,8 @@ std::string UserData::ToJsonText() {
 std::unique_ptr<UserData> UserData::FromJsonText(const std::string& text, std::vector<std::string>* problems) {
   Json j;
   try {
-    j = Json::parse(text);
-  } catch (const Json::exception& e) {
+    j = ParseJson(text);
+  } catch (const JsonParseError& e) {
     if (problems) problems->push_back(std::string("not JSON: ") + e.what());
     return nullptr;
   }
@@ -179,7 +181,7 @@ void UserData::OnAfterDeserialize() {
     DayGetDailyReward = 1;
   }
 
-  activeCount += 1;
+  activeCount = SaturatingAdd(activeCount, 1);
   // Replaying an early level from the level select must not take the later ones away.
   maxLevel = std::max({maxLevel, level, kMinMaxLevel});
   maxLevelEvent = std::max(maxLevelEvent, levelEvent);

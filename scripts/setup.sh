@@ -8,7 +8,7 @@ BUILD="${QUORVEL_BUILD:-$ROOT/build}"
 PACKAGES=(ca-certificates g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev fonts-noto-core
           fonts-noto-cjk libstb-dev libglm-dev nlohmann-json3-dev libspdlog-dev
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev python3
-          librsvg2-bin)
+          librsvg2-bin clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

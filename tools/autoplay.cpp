@@ -1,14 +1,19 @@
 #include "tools/autoplay.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
+#include "foundation/saturating.h"
 #include "level/game_controller.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/house_ads/house_ad_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/render/asset_memory.h"
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
@@ -35,11 +40,16 @@ class Player {
   }
   double clock() const { return clock_; }
   int adsClosed() const { return adsClosed_; }
+  bool stopped() {
+    if (!stopped_ && ((s_.stopRequested && s_.stopRequested()) || !engine_.stopReason().empty())) stopped_ = true;
+    return stopped_;
+  }
 
   // Steps until `ready` holds; false after `seconds` of game time.
   bool StepUntil(const std::function<bool()>& ready, double seconds) {
     for (double waited = 0; waited < seconds; waited += s_.frameTime) {
       if (ready()) return true;
+      if (stopped()) return false;
       Step();
     }
     return ready();
@@ -191,13 +201,15 @@ class Player {
   void Shot(const std::string& name) {
     if (s_.shotsDir.empty()) return;
     const auto& frame = FrameRenderer::Get().frame();
-    std::filesystem::create_directories(s_.shotsDir);
+    std::error_code ec;
+    std::filesystem::create_directories(s_.shotsDir, ec);
     const std::string path = (std::filesystem::path(s_.shotsDir) / (name + ".png")).string();
-    if (!frame || !WritePng(path, *frame)) log::Error("Autoplay: could not write {}", path);
+    if (ec || !frame || !WritePng(path, *frame)) log::Error("Autoplay: could not write {}", path);
   }
 
  private:
   void Frame() {
+    if (stopped()) return;
     engine_.Step(s_.frameTime);
     clock_ += s_.frameTime;
   }
@@ -224,7 +236,29 @@ class Player {
   double clock_ = 0;
   int adsClosed_ = 0;
   bool shotRewarded_ = false, shotInterstitial_ = false;
+  bool stopped_ = false;
 };
+
+// Resident and peak resident memory in MB from the kernel's view of this process (0 where
+// there is no /proc).
+std::pair<double, double> ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  double rss = 0, hwm = 0;
+  for (std::string line; std::getline(status, line);) {
+    long kb = 0;
+    if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kb) == 1) rss = kb / 1024.0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) hwm = kb / 1024.0;
+  }
+  return {rss, hwm};
+}
+
+std::string MemoryFigures() {
+  const auto [rss, hwm] = ResidentMb();
+  char text[96];
+  std::snprintf(text, sizeof text, ", rss %.1f MB, peak %.1f MB, textures %.1f MB", rss, hwm,
+                LiveAssetMemory().textureBytes / (1024.0 * 1024.0));
+  return text;
+}
 
 }  // namespace
 
@@ -238,8 +272,9 @@ bool LevelReadyForPlay() {
 AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE* out) {
   AutoplayResult result;
   Player p(engine, s);
-  for (int i = 0; i < s.levels; ++i) {
+  for (int i = 0; i < s.levels && !p.stopped(); ++i) {
     if (!p.StepUntil(LevelReadyForPlay, s.loadTimeout)) {
+      if (p.stopped()) break;
       std::fprintf(out, "level ?: no level came up within %.0f s\n", s.loadTimeout);
       result.failed += s.levels - i;
       break;
@@ -261,6 +296,7 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     int stages = 0;
     const bool solved = p.PlayStages(gc, number, stages);
     const double seconds = p.clock() - start;
+    if (p.stopped()) break;
     if (solved) {
       p.Wait(s.winPause);
       p.Shot("level_" + std::to_string(number));
@@ -268,15 +304,16 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     } else {
       ++result.failed;
     }
-    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s\n", number, designId, stages, stages == 1 ? "" : "s",
-                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "");
+    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s%s\n", number, designId, stages, stages == 1 ? "" : "s",
+                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "",
+                 s.memory ? MemoryFigures().c_str() : "");
     std::fflush(out);
     if (i + 1 == s.levels) break;
     if (solved) {
       p.PressNext();
     } else if (GameController* g = GameController::Current()) {
       // Go on as a stuck player would, without spending the record's skips.
-      if (UserData::current) UserData::current->level += 1;
+      if (UserData::current) UserData::current->level = SaturatingAdd(UserData::current->level, 1);
       g->NextLevel(false);
     }
     // The transition covers the old level before the next one is in play.
@@ -285,6 +322,8 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
   result.adsClosed = p.adsClosed();
   std::fprintf(out, "ads: %d closed, %d hint%s paid by a rewarded ad\n", result.adsClosed, result.rewardedHints,
                result.rewardedHints == 1 ? "" : "s");
+  result.stopped = p.stopped();
+  if (result.stopped) std::fprintf(out, "stopped\n");
   std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);
   return result;
 }

@@ -4,6 +4,7 @@
 // and a screenshot is written when asked. Advertisements are closed as a player closes them:
 // the close button is tapped once it shows (a rewarded ad is watched to its end first). One line per level, then "N passed, M failed".
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -20,6 +21,11 @@ struct AutoplaySettings {
   // The level played in this place (1 = the first) takes a hint paid by a rewarded ad, when the
   // player has no hint item and an ad is ready; 0: never.
   int rewardedHintAt = 2;
+  // Asked before every frame; once true no further frame runs and the run ends (SIGTERM).
+  std::function<bool()> stopRequested;
+  // Each level line ends with ", rss R MB, peak P MB, textures T MB": the process's resident
+  // and peak resident memory and the live texture bytes after the level.
+  bool memory = false;
 };
 
 struct AutoplayResult {
@@ -27,6 +33,7 @@ struct AutoplayResult {
   int failed = 0;
   int adsClosed = 0;      // advertisements closed with their close button
   int rewardedHints = 0;  // hints paid by watching a rewarded ad
+  bool stopped = false;  // ended early by stopRequested
 };
 
 // A level is up, not won, and no transition or loading screen covers it.

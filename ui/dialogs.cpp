@@ -16,6 +16,12 @@ QV_REGISTER_OPERATION(RatingController, Yes)
 QV_REGISTER_OPERATION(RatingController, No)
 QV_REGISTER_OPERATION(RatingController, CloseButtonPress)
 QV_REGISTER_OPERATION(RatingController, Close)
+QV_REGISTER_COMPONENT(QuitGameController)
+QV_REGISTER_OPERATION(QuitGameController, Show)
+QV_REGISTER_OPERATION(QuitGameController, YesButtonPress)
+QV_REGISTER_OPERATION(QuitGameController, NoButtonPress)
+QV_REGISTER_OPERATION(QuitGameController, CloseButtonPress)
+QV_REGISTER_OPERATION(QuitGameController, BackKey)
 QV_REGISTER_COMPONENT(WarningController)
 QV_REGISTER_COMPONENT(LanguageSelection)
 QV_REGISTER_COMPONENT(LanguageController)
@@ -125,33 +131,79 @@ void RatingController::StartReview(bool closeWhenDone) {
     StartRoutine(ReviewRoutine());
     return;
   }
-  // Not tied to the dialog's routines: those end with its closing fade.
-  Store().RequestReview([](bool shown) {
-    if (shown) {
-      log::Info("--------Review success");
-    } else {
+  // Not tied to the dialog's routines: those end with its closing fade. The flow is the
+  // store's and may finish after the dialog has gone.
+  Store().RequestReviewFlow([](bool ok, ReviewInfo info) {
+    if (!ok) {
       Store().OpenStorePage(StaticConfig::App_Url());
       log::Info("--------Review fail in request operation");
+      return;
     }
+    Store().LaunchReviewFlow(info, [](bool launched) {
+      if (launched) {
+        log::Info("--------Review success");
+        return;
+      }
+      Store().OpenStorePage(StaticConfig::App_Url());
+      log::Info("--------Review fail in launch operation");
+    });
   });
 }
 
 Routine RatingController::ReviewRoutine() {
-  auto result = std::make_shared<int>(-1);  // -1 waiting, 0 failed, 1 shown
-  Store().RequestReview([result](bool shown) { *result = shown ? 1 : 0; });
-  if (*result < 0) {
-    WaitUntil answered([result] { return *result >= 0; });
+  // -1 waiting, 0 failed, 1 done; shared with the store's callbacks, which may outlive the routine.
+  auto requested = std::make_shared<int>(-1);
+  auto info = std::make_shared<ReviewInfo>();
+  Store().RequestReviewFlow([requested, info](bool ok, ReviewInfo got) {
+    *info = std::move(got);
+    *requested = ok ? 1 : 0;
+  });
+  if (*requested < 0) {
+    WaitUntil answered([requested] { return *requested >= 0; });
     co_await answered;
   }
-  if (*result == 0) {
+  if (*requested == 0) {
     Store().OpenStorePage(StaticConfig::App_Url());
     Close();
     log::Info("--------Review fail in request operation");
     co_return;
   }
+  auto launched = std::make_shared<int>(-1);
+  Store().LaunchReviewFlow(*info, [launched](bool ok) { *launched = ok ? 1 : 0; });
+  if (*launched < 0) {
+    WaitUntil over([launched] { return *launched >= 0; });
+    co_await over;
+  }
+  if (*launched == 0) {
+    Store().OpenStorePage(StaticConfig::App_Url());
+    Close();
+    log::Info("--------Review fail in launch operation");
+    co_return;
+  }
   log::Info("--------Review success");
   co_await WaitForSeconds(1.0);
   Close();
+}
+
+// ---- quit ----------------------------------------------------------------------------------
+
+void QuitGameController::YesButtonPress() {
+  AudioManager::PlaySFX(SFXId::Button);
+  // The engine's quit gives every component its quit callback, which saves the record.
+  Engine::Get().Quit();
+}
+
+void QuitGameController::NoButtonPress() {
+  AudioManager::PlaySFX(SFXId::Button);
+  Close();
+}
+
+void QuitGameController::CloseButtonPress() { NoButtonPress(); }
+
+void QuitGameController::BackKey() {
+  // The back key answers an open question with No, as the phone's back does.
+  if (!IsOpen()) Show();
+  else if (canvasGroup && canvasGroup->blocksRaycasts) NoButtonPress();
 }
 
 // ---- warning -------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// Modal dialogs of the main screen: the rating offer, the warning shown when a rewarded
-// advertisement cannot be shown, and the language popup. Each opens by fading its group in with input off and takes
+// Modal dialogs of the main screen: the rating offer, the quit question, the warning shown when a
+// rewarded advertisement cannot be shown, and the language popup. Each opens by fading its group in with input off and takes
 // input once the fade ends; a dimming image behind it fades to a light shade with it.
 #include <vector>
 
@@ -66,6 +66,20 @@ class RatingController : public Dialog {
  private:
   Routine ReviewRoutine();
   void StartReview(bool closeWhenDone);
+};
+
+// Asks whether to leave the game; Yes quits through the engine, which saves the record.
+class QuitGameController : public Dialog {
+  QV_COMPONENT(QuitGameController)
+ public:
+  static constexpr float kOpenTime = 0.2f;
+  void Show() { OpenDialog(kOpenTime); }
+  void YesButtonPress();
+  void NoButtonPress();
+  void CloseButtonPress();
+  void Close() { CloseAtOnce(kOpenTime); }
+  // The desktop's Escape and the phone's back key: opens the question, or answers No to it.
+  void BackKey();
 };
 
 class WarningController : public Dialog {

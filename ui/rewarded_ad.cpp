@@ -8,10 +8,6 @@
 namespace qv {
 
 void RewardedAd::Show(std::function<void()> succeeded, const std::string& position) {
-  if (backend) {
-    backend(std::move(succeeded), position);
-    return;
-  }
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd(std::move(succeeded), position);
   else log::Warning("No advertisement manager; the rewarded advertisement at '{}' is not shown", position);
 }

@@ -7,10 +7,6 @@
 namespace qv {
 
 struct RewardedAd {
-  using Backend = std::function<void(std::function<void()> succeeded, const std::string& position)>;
-  // Where requests go: the advertisement manager when empty. Tests put a double here.
-  static inline Backend backend;
-
   // `succeeded` runs only when the player earned the reward; otherwise the advertisement
   // manager shows its warning and nothing changes.
   static void Show(std::function<void()> succeeded, const std::string& position);

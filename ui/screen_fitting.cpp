@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
 
 namespace qv {
 
 QV_REGISTER_COMPONENT(AvoidSafeArea)
+QV_REGISTER_COMPONENT(CameraSetup)
+QV_REGISTER_OPERATION(CameraSetup, Execute)
 QV_REGISTER_COMPONENT(CanvasAspectFit)
 QV_REGISTER_COMPONENT(ImageFitScreen)
 
@@ -43,6 +46,32 @@ void AvoidSafeArea::Awake() {
   const float band = GetUnsafeAreaRatio() * CanvasHeight();
   if (updateSize) target->sizeDelta.y += band * sizeRatio;
   if (updatePosition) target->anchoredPosition.y -= band * positionRatio;
+}
+
+float CameraSetup::SizeFor(float aspect, Vec2 tallRatio, float tallSize, Vec2 wideRatio, float wideSize, float& t) {
+  const float lo = tallRatio.y != 0 ? tallRatio.x / tallRatio.y : 0;
+  const float hi = wideRatio.y != 0 ? wideRatio.x / wideRatio.y : 0;
+  // Two equal ratios leave nothing to interpolate between: the tall end's size.
+  t = hi != lo ? 1 - (aspect - lo) / (hi - lo) : 1;
+  return (tallSize - wideSize) * t + wideSize;
+}
+
+void CameraSetup::Execute(Vec2 tallRatio, float tallSize, Vec2 wideRatio, float wideSize) {
+  Camera* camera = GetComponent<Camera>();
+  if (!camera) {
+    log::Warning("CameraSetup on '{}' has no camera", name());
+    return;
+  }
+  camera->SyncPixelSize();
+  const float size = SizeFor(camera->aspect(), tallRatio, tallSize, wideRatio, wideSize, match);
+  const float floor = orthoSizeFloor > 0 ? orthoSizeFloor : wideSize / 4;
+  if (size < floor) {
+    log::Warning("CameraSetup: aspect {:.3f} extrapolates to orthographic size {:.2f}; using the floor {:.2f}",
+                 camera->aspect(), size, floor);
+    camera->orthographicSize = floor;
+    return;
+  }
+  camera->orthographicSize = size;
 }
 
 float CanvasAspectFit::MatchFor(Vec2 screen, Vec2 reference) {

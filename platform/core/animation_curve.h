@@ -13,6 +13,7 @@ namespace qv {
 
 // How a curve continues before its first and after its last key.
 enum class CurveWrap { Clamp = 0, Loop = 1, PingPong = 2 };
+QV_ENUM_NAMES(CurveWrap, "Clamp", "Loop", "PingPong")
 
 struct Keyframe {
   float time = 0;

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+
+#include "platform/core/json_parse.h"
 
 namespace qv {
 namespace fs = std::filesystem;
@@ -37,31 +40,64 @@ struct CacheKey {
   }
 };
 
-std::map<CacheKey, std::shared_ptr<void>>& Cache() {
-  static std::map<CacheKey, std::shared_ptr<void>> c;
-  return c;
+// The cache only sees its assets: each lives while a scene, renderer or pool holds it, and
+// a load after the last holder let go reads the file again.
+struct Entry {
+  std::weak_ptr<void> asset;
+  const void* object = nullptr;
+};
+struct Registry {
+  // The last holder may let go on another thread (a sound on the audio thread).
+  std::recursive_mutex lock;
+  std::map<CacheKey, Entry> assets;
+  std::unordered_map<const void*, std::string> paths;
+};
+// Never destroyed: assets held by static objects let go of their entries at exit.
+Registry& Reg() {
+  static Registry* r = new Registry;
+  return *r;
 }
-std::map<std::string, std::shared_ptr<DataAsset>>& DataCache() {
-  static std::map<std::string, std::shared_ptr<DataAsset>> c;
-  return c;
+std::shared_ptr<void> Cached(const CacheKey& key) {
+  std::lock_guard guard(Reg().lock);
+  auto it = Reg().assets.find(key);
+  return it == Reg().assets.end() ? nullptr : it->second.asset.lock();
 }
-std::unordered_map<const void*, std::string>& Paths() {
-  static std::unordered_map<const void*, std::string> p;
-  return p;
+
+const std::type_index kDataType = std::type_index(typeid(DataAsset));
+
+// A handle to a freshly loaded asset that drops its cache entry when the last holder lets go.
+template <class T>
+std::shared_ptr<T> Track(CacheKey key, std::shared_ptr<T> loaded) {
+  T* object = loaded.get();
+  std::shared_ptr<T> handle(object, [key, loaded](T* gone) mutable {
+    auto& r = Reg();
+    std::unique_lock guard(r.lock);
+    if (auto it = r.assets.find(key); it != r.assets.end() && it->second.object == gone) r.assets.erase(it);
+    if (auto it = r.paths.find(gone); it != r.paths.end() && it->second == key.path) r.paths.erase(it);
+    guard.unlock();
+    loaded.reset();  // outside the lock: what the asset holds lets go of its own entries
+  });
+  std::lock_guard guard(Reg().lock);
+  Reg().assets[key] = Entry{handle, object};
+  Reg().paths[object] = key.path;
+  return handle;
 }
+
 std::map<std::string, DataAssetFactory>& DataFactories() {
   static std::map<std::string, DataAssetFactory> f;
   return f;
 }
 
+// Content is trusted no more than any other file: bounded nesting, and any error names the file.
 Json ReadJsonFile(const std::string& rel, const std::string& full) {
   std::ifstream in(full, std::ios::binary);
   if (!in) throw ContentError(rel + ": file not found (" + full + ")");
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) throw ContentError(rel + ": could not be read (" + full + ")");
   try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
+    return ParseJson(ss.str());
+  } catch (const JsonParseError& e) {
     throw ContentError(rel + ": malformed JSON: " + e.what());
   }
 }
@@ -90,7 +126,7 @@ const bool kPrefabLoader = [] {
 
 class TreeLoader : public LoadContext {
  public:
-  TreeLoader(std::string source) : source_(std::move(source)) {}
+  TreeLoader(std::string source) : source_(std::move(source)) { rejectUnknown = true; }
 
   void Defer(std::function<void()> fixup) override {
     fixups_.push_back({where_, currentField, std::move(fixup)});
@@ -102,7 +138,18 @@ class TreeLoader : public LoadContext {
 
   GameObject* Build(const Json& j, Scene* scene, Transform* parent, const std::string& path) {
     if (!j.is_object()) Fail(path, "", "an object must be a JSON object");
-    std::string name = j.value("name", std::string("GameObject"));
+    // Trees made in code (a copy of a deep hierarchy) never passed the parser's bound.
+    if (treeDepth_ >= kMaxTreeDepth) Fail(path, "", "objects nest deeper than " + std::to_string(kMaxTreeDepth));
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& depth) : d(++depth) {}
+      ~Deeper() { --d; }
+    } deeper(treeDepth_);
+    std::string name = "GameObject";
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) Fail(path, "", "field 'name': expected string, got " + std::string(j["name"].type_name()));
+      name = j["name"].get<std::string>();
+    }
     std::string here = path.empty() ? name : path + "/" + name;
     if (j.contains("template")) return BuildNested(j, scene, parent, here);
     auto& engine = Engine::Get();
@@ -144,6 +191,7 @@ class TreeLoader : public LoadContext {
   // {"template": "path.json", "name": ..., "id": ..., "position": ..., "active": ...}
   GameObject* BuildNested(const Json& j, Scene* scene, Transform* parent, const std::string& here) {
     std::shared_ptr<Prefab> prefab;
+    if (!j["template"].is_string()) Fail(here, "", "field 'template': expected a path string");
     try {
       prefab = Assets::Load<Prefab>(j["template"].get<std::string>());
     } catch (const std::exception& e) {
@@ -219,6 +267,8 @@ class TreeLoader : public LoadContext {
   std::vector<Fixup> fixups_;
   std::pair<std::string, std::string> where_;
   int depth_ = 0;
+  int treeDepth_ = 0;
+  static constexpr int kMaxTreeDepth = 256;
 };
 
 class TreeSaver : public SaveContext {
@@ -282,11 +332,13 @@ std::unordered_map<std::type_index, Assets::AnyLoader>& Assets::Loaders() {
 std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
   CacheKey key{type, rel};
-  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  if (auto live = Cached(key)) return live;
   auto loader = Loaders().find(type);
   if (loader == Loaders().end()) throw ContentError(rel + ": no loader for assets of this kind");
   const std::string full = RootDir() + "/" + rel;
-  if (!fs::exists(full)) throw ContentError(rel + ": missing asset (" + full + ")");
+  // A name too long for the file system or a symlink loop is a missing asset too, not a crash.
+  std::error_code ec;
+  if (!fs::exists(full, ec)) throw ContentError(rel + ": missing asset (" + (ec ? ec.message() + ": " : "") + full + ")");
   std::shared_ptr<void> asset;
   try {
     asset = loader->second(rel, full);
@@ -296,14 +348,13 @@ std::shared_ptr<void> Assets::LoadAny(std::type_index type, const std::string& r
     throw ContentError(rel + ": " + e.what());
   }
   if (!asset) throw ContentError(rel + ": could not be loaded");
-  Cache()[key] = asset;
-  Paths()[asset.get()] = rel;
-  return asset;
+  return Track(std::move(key), std::move(asset));
 }
 
 std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
   const std::string rel = CheckedRelative(relativePath);
-  if (auto it = DataCache().find(rel); it != DataCache().end()) return it->second;
+  CacheKey key{kDataType, rel};
+  if (auto live = Cached(key)) return std::static_pointer_cast<DataAsset>(live);
   Json j = ReadJsonFile(rel, RootDir() + "/" + rel);
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw ContentError(rel + ": a data asset is a JSON object with a \"type\" string");
@@ -324,20 +375,26 @@ std::shared_ptr<DataAsset> Assets::LoadData(const std::string& relativePath) {
     throw ContentError(rel + ": " + type + ": " + e.what());
   }
   asset->OnLoaded();
-  DataCache()[rel] = asset;
-  Paths()[asset.get()] = rel;
-  return asset;
+  return Track(std::move(key), std::move(asset));
 }
 
 std::string Assets::PathOf(const void* asset) {
-  auto it = Paths().find(asset);
-  return it == Paths().end() ? "" : it->second;
+  std::lock_guard guard(Reg().lock);
+  auto it = Reg().paths.find(asset);
+  return it == Reg().paths.end() ? "" : it->second;
+}
+
+size_t Assets::LiveCount() {
+  std::lock_guard guard(Reg().lock);
+  size_t n = 0;
+  for (auto& [key, entry] : Reg().assets) n += entry.asset.expired() ? 0 : 1;
+  return n;
 }
 
 void Assets::ClearCache() {
-  Cache().clear();
-  DataCache().clear();
-  Paths().clear();
+  std::lock_guard guard(Reg().lock);
+  Reg().assets.clear();
+  Reg().paths.clear();
 }
 
 namespace detail {
@@ -348,6 +405,14 @@ Object* ResolveExternal(const Json& j) {
 void BadReference(const std::string& id, const char* expected) {
   throw FieldError("reference '" + id + "' does not name " + expected);
 }
+std::string JsonTypeName(const Json& j) { return j.type_name(); }
+void WrongType(const char* expected, const Json& j) { WrongType(std::string(expected), j); }
+void WrongType(const std::string& expected, const Json& j) {
+  std::string shown = j.dump();
+  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+  throw FieldError("expected " + expected + ", got " + j.type_name() + " " + shown);
+}
+void UnknownField(const std::string& name) { throw FieldError("unknown field '" + name + "'"); }
 }  // namespace detail
 
 std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sourceName, Scene* scene,
@@ -381,6 +446,11 @@ std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sour
     engine.ResumeAwake(r.get());
   }
   return roots;
+}
+
+Json ReadContentJson(const std::string& relativePath) {
+  const std::string rel = CheckedRelative(relativePath);
+  return ReadJsonFile(rel, RootDir() + "/" + rel);
 }
 
 Json SaveToJson(GameObject* root) {

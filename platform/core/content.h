@@ -35,6 +35,27 @@ class DataAsset {
   std::string assetPath;
 };
 
+// Reads a content JSON file (path relative to the content folder). Throws ContentError naming
+// the file when it is missing, unreadable, not JSON or nested too deep.
+Json ReadContentJson(const std::string& relativePath);
+
+// Reads a content file into a record with a field list (a sprite, a material file). Unknown
+// members and wrong values fail naming the file, `kind` and the field:
+//   "sprites/a.json: sprite: unknown field 'pivto'".
+template <Reflectable T>
+void ReadContentFile(const std::string& relativePath, const char* kind, T& out) {
+  const Json j = ReadContentJson(relativePath);
+  LoadContext ctx;
+  ctx.rejectUnknown = true;
+  try {
+    if (!j.is_object()) detail::WrongType("object", j);
+    CheckKnownFields(out, j);
+    ReadFields(out, j, ctx);
+  } catch (const FieldError& e) {
+    throw ContentError(relativePath + ": " + kind + ": " + e.what());
+  }
+}
+
 using DataAssetFactory = std::unique_ptr<DataAsset> (*)();
 void RegisterDataAssetType(const char* name, DataAssetFactory f);
 
@@ -56,7 +77,9 @@ class Assets {
     };
   }
 
-  // Loads once, then shares. Throws ContentError when the file is missing or unreadable.
+  // Shares the loaded asset while anyone holds it; after the last holder lets go it is freed
+  // and the next load reads the file again. Throws ContentError when the file is missing or
+  // unreadable.
   template <class T>
   static std::shared_ptr<T> Load(const std::string& relativePath) {
     if constexpr (std::is_base_of_v<DataAsset, T>) {
@@ -71,7 +94,10 @@ class Assets {
   static std::shared_ptr<DataAsset> LoadData(const std::string& relativePath);
   // Path an asset was loaded from ("" for assets made in code).
   static std::string PathOf(const void* asset);
-  // Forgets every cached asset (tests; content reload).
+  // Assets loaded from content that someone still holds.
+  static size_t LiveCount();
+  // Forgets every cached asset (tests; content reload): later loads read the files again,
+  // while assets still held stay alive with their holders.
   static void ClearCache();
 
  private:

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
 #include "platform/core/main_thread.h"
 #include "platform/core/tween.h"
 
@@ -205,6 +209,42 @@ float Transform::eulerZ() const {
 
 void Transform::SetEulerZ(float worldDegrees) {
   localEulerAngles.z += worldDegrees - eulerZ();
+}
+
+namespace {
+bool RotatedAncestors(const Transform* t) {
+  for (const Transform* p = t->parent(); p; p = p->parent())
+    if (p->localEulerAngles != Vec3(0)) return true;
+  return false;
+}
+// Rotation of the Euler angles in the order the local matrix applies them (z, then x, then y).
+glm::quat EulerQuat(Vec3 degrees) {
+  const Vec3 r = glm::radians(degrees);
+  return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) * glm::angleAxis(r.z, Vec3(0, 0, 1));
+}
+Vec3 QuatEuler(const glm::quat& q) {
+  float y = 0, x = 0, z = 0;
+  glm::extractEulerAngleYXZ(glm::mat4_cast(q), y, x, z);
+  return glm::degrees(Vec3(x, y, z));
+}
+glm::quat ParentsQuat(const Transform* t) {
+  glm::quat q(1, 0, 0, 0);
+  for (const Transform* p = t->parent(); p; p = p->parent()) q = EulerQuat(p->localEulerAngles) * q;
+  return q;
+}
+}  // namespace
+
+Vec3 Transform::eulerAngles() const {
+  if (!RotatedAncestors(this)) return localEulerAngles;
+  return QuatEuler(ParentsQuat(this) * EulerQuat(localEulerAngles));
+}
+
+void Transform::SetEulerAngles(Vec3 worldDegrees) {
+  if (!RotatedAncestors(this)) {
+    localEulerAngles = worldDegrees;
+    return;
+  }
+  localEulerAngles = QuatEuler(glm::inverse(ParentsQuat(this)) * EulerQuat(worldDegrees));
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }

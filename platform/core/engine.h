@@ -120,6 +120,10 @@ class Transform {
   Vec3 lossyScale() const;
   float eulerZ() const;  // world rotation about z, degrees
   void SetEulerZ(float worldDegrees);
+  // World Euler angles in degrees (the local ones composed with the parents'). Under parents
+  // without rotation the angles are kept as given, unwrapped.
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(Vec3 worldDegrees);
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   bool IsChildOf(const Transform* other) const;
@@ -284,12 +288,15 @@ class AsyncOperation {
  public:
   bool isDone() const { return done_; }
   float progress() const { return progress_; }
+  // Why a finished load failed (bad content); empty when it succeeded.
+  const std::string& error() const { return error_; }
   std::function<void()> completed;
 
  private:
   friend class Engine;
   bool done_ = false;
   float progress_ = 0;
+  std::string error_;
 };
 
 class Scene {
@@ -375,6 +382,16 @@ class Engine {
   void NotifyPause(bool paused);
   void NotifyQuit();
   bool quitting() const { return quitting_; }
+  // The game cannot go on (its content is broken): the run loop ends after this frame and
+  // reports `reason` with a failing status.
+  void RequestStop(std::string reason) {
+    if (stopReason_.empty()) stopReason_ = std::move(reason);
+  }
+  const std::string& stopReason() const { return stopReason_; }
+  // The game asks to end (a quit button): at the end of the frame the components get their quit
+  // callback, and the window or headless loop stops.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // A platform module's once-per-frame work in a phase. Returns an id for RemoveFrameHook.
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -430,10 +447,12 @@ class Engine {
   int awakeSuspended_ = 0;
   bool needsCompact_ = false;
   bool quitting_ = false;
+  std::string stopReason_;
 
   Engine* previous_ = nullptr;  // engines nest (a test may make its own)
   double time_ = 0, realTime_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  bool quitRequested_ = false;
   std::uint64_t frameCount_ = 0;
 };
 

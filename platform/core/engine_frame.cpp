@@ -20,7 +20,13 @@ void Engine::Step(double dt) {
     auto loads = std::move(loads_);
     loads_.clear();
     for (auto& l : loads) {
-      LoadScene(l.name, l.additive);
+      // A broken scene must not end the frame loop: the caller reads the error off the operation.
+      try {
+        LoadScene(l.name, l.additive);
+      } catch (const std::exception& e) {
+        l.op->error_ = e.what();
+        log::Error("Scene '{}' not loaded: {}", l.name, l.op->error_);
+      }
       l.op->done_ = true;
       l.op->progress_ = 1;
       if (l.op->completed) l.op->completed();
@@ -79,6 +85,8 @@ void Engine::Step(double dt) {
   Compact();
   RunHooks(FramePhase::EndOfFrame);
   RunHooks(FramePhase::Render);
+  // Asked for during the frame: the components hear of it once the frame is over.
+  if (quitRequested_) NotifyQuit();
 }
 
 }  // namespace qv

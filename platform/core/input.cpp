@@ -130,6 +130,17 @@ void InputSystem::ProcessFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
   }
+  keysDown_.clear();
+  for (const KeyEvent& k : keyQueue_) {
+    const bool held = std::find(keysHeld_.begin(), keysHeld_.end(), k.key) != keysHeld_.end();
+    if (k.down && !held) {
+      keysHeld_.push_back(k.key);
+      keysDown_.push_back(k.key);
+    } else if (!k.down) {
+      std::erase(keysHeld_, k.key);
+    }
+  }
+  keyQueue_.clear();
   // A feed may detach itself while fed; index, and re-check the size.
   for (size_t i = 0; i < feeds_.size(); ++i) feeds_[i]->Feed(*this);
 
@@ -152,6 +163,18 @@ void InputSystem::ProcessFrame() {
     Send<IDragHandler>(p.dragTarget, [&](IDragHandler& h) { h.OnDrag(data); });
   }
   if (recorder_) recorder_->OnFrame(engine_->unscaledDeltaTime(), applied_);
+}
+
+void InputSystem::QueueKey(KeyCode key, bool down) {
+  if (key != KeyCode::None) keyQueue_.push_back({key, down});
+}
+
+bool InputSystem::GetKeyDown(KeyCode key) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+bool InputSystem::GetKey(KeyCode key) const {
+  return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
 }
 
 bool InputSystem::Apply(const InputEvent& e) {
@@ -250,6 +273,14 @@ bool GetMouseButtonDown(int button) {
 bool GetMouseButtonUp(int button) {
   InputSystem* s = InputSystem::Current();
   return s && button == 0 && s->mouseUp();
+}
+bool GetKeyDown(KeyCode key) {
+  InputSystem* s = InputSystem::Current();
+  return s && s->GetKeyDown(key);
+}
+bool GetKey(KeyCode key) {
+  InputSystem* s = InputSystem::Current();
+  return s && s->GetKey(key);
 }
 }  // namespace Input
 

@@ -70,6 +70,9 @@ class PointerRaycaster {
   virtual GameObject* Raycast(Vec2 screenPosition) = 0;
 };
 
+// Keys the game reads. Escape is also the phone's back key.
+enum class KeyCode : std::uint8_t { None, Escape, Space, Return, Backspace };
+
 struct InputEvent {
   enum class Kind : std::uint8_t { Down, Move, Up, Cancel };
   Kind kind = Kind::Down;
@@ -104,6 +107,11 @@ class InputSystem {
   void QueueUp(int finger, Vec2 position) { Queue({InputEvent::Kind::Up, finger, position}); }
   void QueueCancel(int finger) { Queue({InputEvent::Kind::Cancel, finger, {}}); }
   size_t PendingEvents() const { return queue_.size(); }
+  // A key press or release, seen by the next frame.
+  void QueueKey(KeyCode key, bool down);
+  // Went down in this frame / is held.
+  bool GetKeyDown(KeyCode key) const;
+  bool GetKey(KeyCode key) const;
 
   // Raycasters are process-wide, so scene objects may register before a system exists.
   static void AddRaycaster(PointerRaycaster* r);
@@ -148,6 +156,12 @@ class InputSystem {
   std::vector<Pointer> pointers_;
   std::vector<InputFeed*> feeds_;
   InputRecorder* recorder_ = nullptr;
+  struct KeyEvent {
+    KeyCode key;
+    bool down;
+  };
+  std::vector<KeyEvent> keyQueue_;
+  std::vector<KeyCode> keysHeld_, keysDown_;
   Vec2 mousePosition_{0};
   bool mouseDown_ = false, mouseUp_ = false;
 };
@@ -160,6 +174,8 @@ Vec2 mousePosition();
 bool GetMouseButton(int button);      // only button 0, the finger
 bool GetMouseButtonDown(int button);  // went down this frame
 bool GetMouseButtonUp(int button);    // went up this frame
+bool GetKeyDown(KeyCode key);         // went down this frame
+bool GetKey(KeyCode key);
 }  // namespace Input
 
 // A full-screen input surface: every press that no higher raycaster takes lands on this

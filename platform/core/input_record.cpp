@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/input.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 
 namespace qv {
@@ -95,8 +96,13 @@ bool InputReplayer::Parse(std::istream& in, std::vector<InputFrame>& out, const 
       log::Error("Input recording '{}', line {}: {}", sourceName, lineNo, why);
       return false;
     };
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
+    nlohmann::json j;
+    try {
+      j = ParseJson<nlohmann::json>(text);
+    } catch (const JsonParseError& e) {
+      return bad(std::string("not a JSON object: ") + e.what());
+    }
+    if (!j.is_object()) return bad("not a JSON object");
     InputFrame f;
     if (!j.contains("dt") || !j["dt"].is_number() || !(j["dt"].get<double>() >= 0)) return bad("'dt' must be a number of 0 or more");
     f.dt = j["dt"].get<double>();

@@ -35,6 +35,7 @@ void SetConsole(bool enabled) { g_console = enabled; }
 void Write(Level level, const std::string& line) {
   if (g_console) {
     switch (level) {
+      case Level::Debug: Console().debug(line); break;
       case Level::Info: Console().info(line); break;
       case Level::Warning: Console().warn(line); break;
       case Level::Error: Console().error(line); break;

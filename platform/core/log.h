@@ -1,5 +1,6 @@
 #pragma once
-// The engine's one-line log: information, warning and error lines through spdlog.
+// The engine's one-line log: debug, information, warning and error lines through spdlog
+// (debug lines reach the console only when it is set to show them).
 // Tests attach a LogCapture to read what was logged.
 #include <spdlog/fmt/fmt.h>
 #include <mutex>
@@ -8,10 +9,11 @@
 
 namespace qv::log {
 
-enum class Level { Info, Warning, Error };
+enum class Level { Debug, Info, Warning, Error };
 
 void Write(Level level, const std::string& line);
 
+template <class... A> void Debug(fmt::format_string<A...> f, A&&... a) { Write(Level::Debug, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A> void Info(fmt::format_string<A...> f, A&&... a) { Write(Level::Info, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A> void Warning(fmt::format_string<A...> f, A&&... a) { Write(Level::Warning, fmt::format(f, std::forward<A>(a)...)); }
 template <class... A> void Error(fmt::format_string<A...> f, A&&... a) { Write(Level::Error, fmt::format(f, std::forward<A>(a)...)); }

@@ -7,14 +7,19 @@
 // name/value pairs in declaration order. A field type is supported through FieldCodec<T>.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -73,6 +78,8 @@ class LoadContext {
   virtual std::string AssetBase() const { return ""; }
   // The field being read, so deferred errors can still name it.
   std::string currentField;
+  // Content rejects members nested records do not list; the player record skips them.
+  bool rejectUnknown = false;
 };
 
 class SaveContext {
@@ -90,6 +97,8 @@ Json WriteFields(Reflectable auto& target, SaveContext& ctx);
 namespace detail {
 std::string JsonTypeName(const Json& j);
 [[noreturn]] void WrongType(const char* expected, const Json& j);
+[[noreturn]] void WrongType(const std::string& expected, const Json& j);
+[[noreturn]] void UnknownField(const std::string& name);
 
 class ReadVisitor : public FieldVisitor {
  public:
@@ -147,6 +156,18 @@ std::vector<std::string> FieldNames(Reflectable auto& target) {
   return v.names;
 }
 
+// Throws FieldError for the first member of `object` that `target` does not list (members in
+// `extra` are the caller's own, such as "type" and "id").
+void CheckKnownFields(Reflectable auto& target, const Json& object, std::initializer_list<std::string_view> extra = {}) {
+  if (!object.is_object()) return;
+  const auto names = FieldNames(target);
+  for (auto& [k, v] : object.items()) {
+    bool known = std::find(names.begin(), names.end(), k) != names.end();
+    for (std::string_view e : extra) known = known || k == e;
+    if (!known) detail::UnknownField(k);
+  }
+}
+
 // ---- codecs of plain values --------------------------------------------------------------
 
 template <>
@@ -159,12 +180,40 @@ struct FieldCodec<bool> {
   static Json Write(const bool& f, SaveContext&) { return f; }
 };
 
+namespace detail {
+// An integer of T's range, checked before any conversion; whole-valued doubles count.
+template <class T>
+bool ReadInteger(const Json& j, T& out) {
+  using L = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<std::uint64_t>();
+    if (!std::in_range<T>(u)) return false;
+    out = static_cast<T>(u);
+  } else if (j.is_number_integer()) {
+    const auto i = j.get<std::int64_t>();
+    if (!std::in_range<T>(i)) return false;
+    out = static_cast<T>(i);
+  } else if (j.is_number_float()) {
+    const double d = j.get<double>();
+    // max() + 1 is exact in double for every integer width; NaN fails both comparisons.
+    if (!(std::floor(d) == d && d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+      return false;
+    out = static_cast<T>(d);
+  } else {
+    return false;
+  }
+  return true;
+}
+template <class T>
+std::string IntegerRange() {
+  return "integer in " + std::to_string(std::numeric_limits<T>::min()) + ".." + std::to_string(std::numeric_limits<T>::max());
+}
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& f, const Json& j, LoadContext&) {
-    if (j.is_number_integer()) f = static_cast<T>(j.get<long long>());
-    else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) f = static_cast<T>(j.get<double>());
-    else detail::WrongType("integer", j);
+    if (!detail::ReadInteger(j, f)) detail::WrongType(detail::IntegerRange<T>(), j);
   }
   static Json Write(const T& f, SaveContext&) { return f; }
 };
@@ -178,12 +227,38 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Json Write(const T& f, SaveContext&) { return f; }
 };
 
-// Enumerations are stored as their integer value.
+// Enumerator names, index = value: QV_ENUM_NAMES(E, "A", "B") at namespace qv scope.
+template <class E>
+struct EnumNames {};
+template <class E>
+concept HasEnumNames = requires { EnumNames<E>::names.size(); };
+
+template <class E>
+bool EnumFromText(std::string_view text, E& out) {
+  const auto& names = EnumNames<E>::names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (text == names[i]) {
+      out = static_cast<E>(i);
+      return true;
+    }
+  return false;
+}
+
+// Enumerations are stored as their integer value; content may also spell an enumerator by name
+// when the enumeration has QV_ENUM_NAMES.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(T& f, const Json& j, LoadContext&) {
-    if (j.is_number_integer()) f = static_cast<T>(j.get<long long>());
-    else detail::WrongType("integer (enumeration value)", j);
+    using U = std::underlying_type_t<T>;
+    U u{};
+    if constexpr (HasEnumNames<T>) {
+      if (j.is_string()) {
+        if (!EnumFromText(j.get<std::string>(), f)) detail::WrongType("enumeration name or value", j);
+        return;
+      }
+    }
+    if (!detail::ReadInteger(j, u)) detail::WrongType("enumeration value (" + detail::IntegerRange<U>() + ")", j);
+    f = static_cast<T>(u);
   }
   static Json Write(const T& f, SaveContext&) { return static_cast<long long>(f); }
 };
@@ -242,6 +317,49 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+// Exactly N values: a rectangle, a key frame, a mesh vertex.
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static void Read(std::array<T, N>& f, const Json& j, LoadContext& c) {
+    if (!j.is_array() || j.size() != N) detail::WrongType("array of " + std::to_string(N), j);
+    for (size_t i = 0; i < N; ++i) {
+      try {
+        FieldCodec<T>::Read(f[i], j[i], c);
+      } catch (const FieldError& e) {
+        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+  }
+  static Json Write(const std::array<T, N>& f, SaveContext& c) {
+    Json a = Json::array();
+    for (const T& x : f) a.push_back(FieldCodec<T>::Write(x, c));
+    return a;
+  }
+};
+
+// A JSON object read as name/value pairs in the order written.
+template <class T>
+struct FieldCodec<std::vector<std::pair<std::string, T>>> {
+  static void Read(std::vector<std::pair<std::string, T>>& f, const Json& j, LoadContext& c) {
+    if (!j.is_object()) detail::WrongType("object", j);
+    f.clear();
+    for (auto& [k, v] : j.items()) {
+      T value{};
+      try {
+        FieldCodec<T>::Read(value, v, c);
+      } catch (const FieldError& e) {
+        throw FieldError("'" + k + "': " + e.what());
+      }
+      f.emplace_back(k, std::move(value));
+    }
+  }
+  static Json Write(const std::vector<std::pair<std::string, T>>& f, SaveContext& c) {
+    Json o = Json::object();
+    for (auto& [k, v] : f) o[k] = FieldCodec<T>::Write(v, c);
+    return o;
+  }
+};
+
 template <class T>
 struct FieldCodec<std::optional<T>> {
   static void Read(std::optional<T>& f, const Json& j, LoadContext& c) {
@@ -260,7 +378,10 @@ struct FieldCodec<std::optional<T>> {
 template <class T>
   requires Reflectable<T> && (!std::is_pointer_v<T>)
 struct FieldCodec<T> {
-  static void Read(T& f, const Json& j, LoadContext& c) { ReadFields(f, j, c); }
+  static void Read(T& f, const Json& j, LoadContext& c) {
+    if (c.rejectUnknown) CheckKnownFields(f, j);
+    ReadFields(f, j, c);
+  }
   static Json Write(const T& f, SaveContext& c) { return WriteFields(const_cast<T&>(f), c); }
 };
 
@@ -273,25 +394,11 @@ struct FieldCodec<T> {
 //   QV_NAMED_ENUM(UnlockType, "Level", "Ads", "DailyReward")   // at namespace qv scope
 
 template <class E>
-struct EnumNames;
-
-template <class E>
 std::string EnumText(E e) {
   const auto& names = EnumNames<E>::names;
   auto i = static_cast<long long>(e);
   if (i >= 0 && i < static_cast<long long>(names.size())) return names[static_cast<size_t>(i)];
   return std::to_string(i);
-}
-
-template <class E>
-bool EnumFromText(std::string_view text, E& out) {
-  const auto& names = EnumNames<E>::names;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (text == names[i]) {
-      out = static_cast<E>(i);
-      return true;
-    }
-  return false;
 }
 
 template <class E>
@@ -310,10 +417,15 @@ struct NamedEnumCodec {
 
 }  // namespace qv
 
-#define QV_NAMED_ENUM(E, ...)                                                  \
+// Names content may spell; the field is still written as its number (stored files keep theirs).
+#define QV_ENUM_NAMES(E, ...)                                                  \
   template <>                                                                  \
   struct EnumNames<E> {                                                        \
     static constexpr std::array names = {__VA_ARGS__};                         \
-  };                                                                           \
+  };
+
+// Names both read and written (analytics records send the names).
+#define QV_NAMED_ENUM(E, ...)                                                  \
+  QV_ENUM_NAMES(E, __VA_ARGS__)                                                \
   template <>                                                                  \
   struct FieldCodec<E, void> : NamedEnumCodec<E> {};

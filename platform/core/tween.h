@@ -25,6 +25,7 @@
 
 #include "platform/core/animation_curve.h"
 #include "platform/core/math.h"
+#include "platform/core/reflect.h"
 #include "platform/core/routine.h"
 
 namespace qv {
@@ -43,10 +44,15 @@ enum class Ease : std::uint8_t {
   InBounce, OutBounce, InOutBounce,
   Curve,  // an authored AnimationCurve, set through SetEase(curve)
 };
+QV_ENUM_NAMES(Ease, "Linear", "InSine", "OutSine", "InOutSine", "InQuad", "OutQuad", "InOutQuad", "InCubic",
+              "OutCubic", "InOutCubic", "InQuart", "OutQuart", "InOutQuart", "InQuint", "OutQuint", "InOutQuint",
+              "InExpo", "OutExpo", "InOutExpo", "InCirc", "OutCirc", "InOutCirc", "InBack", "OutBack", "InOutBack",
+              "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce", "InOutBounce", "Curve")
 
 // Restart: every loop runs start to end. Yoyo: odd loops run backwards. Incremental: each loop
 // continues from where the previous ended (a sequence treats Incremental as Restart).
 enum class LoopType : std::uint8_t { Restart = 0, Yoyo = 1, Incremental = 2 };
+QV_ENUM_NAMES(LoopType, "Restart", "Yoyo", "Incremental")
 
 enum class PathType : std::uint8_t { Linear, CatmullRom };
 

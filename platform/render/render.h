@@ -39,7 +39,7 @@ struct IntRect {
 class Texture {
  public:
   Texture(int width, int height, TextureFormat format);
-  virtual ~Texture() = default;
+  virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
@@ -79,6 +79,15 @@ class Texture {
 
   // Frees the pixel memory; the texture then reads as empty and draws into it do nothing.
   void Release();
+
+  // What every texture alive holds: pixels, opaque copies and row covers (depth buffers
+  // included), and how many textures there are. For memory logs, tests and benchmarks.
+  struct LiveTotals {
+    size_t bytes = 0;
+    size_t count = 0;
+  };
+  static LiveTotals Live();
+  virtual size_t HeldBytes() const;
 
   // Bounding rectangle of every pixel that may be non-zero: emptied by a clear to zero,
   // grown by every draw and write. Consumers may skip everything outside it.
@@ -126,6 +135,7 @@ class RenderTexture : public Texture {
   }
   int depth() const { return depth_; }
   std::vector<float>& depthBuffer() { return depthBuffer_; }
+  size_t HeldBytes() const override { return Texture::HeldBytes() + depthBuffer_.capacity() * sizeof(float); }
 
   // The target that immediate drawing and clears go to; none draws nowhere.
   static const std::shared_ptr<RenderTexture>& active();

@@ -6,9 +6,6 @@
 //   material: {"shader": "Sprites/Default", "textures": {"_MainTex": "a.png"},
 //              "floats": {"_EraseEdge": 1}, "colors": {"_Color": [1, 1, 1, 1]}}
 //   mesh:     {"vertices": [[x, y, z], ...], "uv": [[u, v], ...], "triangles": [0, 1, 2, ...]}
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/render/image.h"
@@ -17,38 +14,56 @@
 namespace qv {
 namespace {
 
-Json ReadJson(const std::string& rel, const std::string& full) {
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw ContentError(rel + ": file not found");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    throw ContentError(rel + ": malformed JSON: " + e.what());
+// The files as written; the loaders check what a field list cannot (required members, ranges).
+struct SpriteFile {
+  TexturePtr texture;
+  float pixelsPerUnit = 100;
+  Vec2 pivot{0.5f};
+  std::optional<std::array<float, 4>> rect;
+  std::optional<std::array<int, 2>> grid;
+  void Reflect(FieldVisitor& v) {
+    v("texture", texture);
+    v("pixelsPerUnit", pixelsPerUnit);
+    v("pivot", pivot);
+    v("rect", rect);
+    v("grid", grid);
   }
-}
+};
+
+struct MaterialFile {
+  std::string shader;
+  std::vector<std::pair<std::string, TexturePtr>> textures;
+  std::vector<std::pair<std::string, float>> floats;
+  std::vector<std::pair<std::string, std::array<float, 4>>> colors;
+  void Reflect(FieldVisitor& v) {
+    v("shader", shader);
+    v("textures", textures);
+    v("floats", floats);
+    v("colors", colors);
+  }
+};
+
+struct MeshFile {
+  std::optional<std::vector<std::array<float, 3>>> vertices;
+  std::vector<std::array<float, 2>> uv;
+  std::optional<std::vector<uint32_t>> triangles;
+  void Reflect(FieldVisitor& v) {
+    v("vertices", vertices);
+    v("uv", uv);
+    v("triangles", triangles);
+  }
+};
+
+// Grids beyond this are no sprite anyone draws; the bound keeps the vertex count sane.
+constexpr int kMaxGridSide = 256;
 
 bool EndsWith(const std::string& s, const char* suffix) {
   const std::string x(suffix);
   return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
 }
 
-float Num(const Json& j, const char* key, float fallback, const std::string& rel) {
-  if (!j.contains(key)) return fallback;
-  if (!j[key].is_number()) throw ContentError(rel + ": '" + key + "' is not a number");
-  return j[key].get<float>();
-}
-
-std::vector<float> Nums(const Json& j, const char* key, size_t n, const std::string& rel) {
-  const Json& a = j[key];
-  if (!a.is_array() || a.size() != n) throw ContentError(rel + ": '" + key + "' must be " + std::to_string(n) + " numbers");
-  std::vector<float> out;
-  for (const Json& x : a) {
-    if (!x.is_number()) throw ContentError(rel + ": '" + key + "' must be numbers");
-    out.push_back(x.get<float>());
-  }
-  return out;
+[[noreturn]] void Bad(const std::string& rel, const char* kind, const std::string& what) {
+  throw ContentError(rel + ": " + kind + ": " + what);
 }
 
 const bool registered = [] {
@@ -59,78 +74,58 @@ const bool registered = [] {
     return t;
   });
 
-  Assets::RegisterLoader<Sprite>([](const std::string& rel, const std::string& full) -> SpritePtr {
+  Assets::RegisterLoader<Sprite>([](const std::string& rel, const std::string&) -> SpritePtr {
     if (!EndsWith(rel, ".json")) {
       TexturePtr t = Assets::Load<Texture>(rel);
       auto s = Sprite::Create(t, Rect{0, 0, float(t->width()), float(t->height())});
       s->name = rel;
       return s;
     }
-    const Json j = ReadJson(rel, full);
-    if (!j.contains("texture") || !j["texture"].is_string()) throw ContentError(rel + ": 'texture' path missing");
-    TexturePtr t = Assets::Load<Texture>(j["texture"].get<std::string>());
-    Rect r{0, 0, float(t->width()), float(t->height())};
-    if (j.contains("rect")) {
-      auto v = Nums(j, "rect", 4, rel);
-      r = Rect{v[0], v[1], v[2], v[3]};
-    }
-    Vec2 pivot(0.5f);
-    if (j.contains("pivot")) {
-      auto v = Nums(j, "pivot", 2, rel);
-      pivot = Vec2(v[0], v[1]);
-    }
-    const float ppu = Num(j, "pixelsPerUnit", 100, rel);
-    if (!(ppu > 0)) throw ContentError(rel + ": 'pixelsPerUnit' must be positive");
-    auto s = Sprite::Create(t, r, pivot, ppu);
-    if (j.contains("grid")) {
-      auto g = Nums(j, "grid", 2, rel);
-      s->MakeGrid(static_cast<int>(g[0]), static_cast<int>(g[1]));
+    SpriteFile f;
+    ReadContentFile(rel, "sprite", f);
+    if (!f.texture) Bad(rel, "sprite", "field 'texture': a texture path is required");
+    if (!(f.pixelsPerUnit > 0)) Bad(rel, "sprite", "field 'pixelsPerUnit': must be positive");
+    Rect r{0, 0, float(f.texture->width()), float(f.texture->height())};
+    if (f.rect) r = Rect{(*f.rect)[0], (*f.rect)[1], (*f.rect)[2], (*f.rect)[3]};
+    auto s = Sprite::Create(f.texture, r, f.pivot, f.pixelsPerUnit);
+    if (f.grid) {
+      const auto [cols, rows] = *f.grid;
+      if (cols < 1 || rows < 1 || cols > kMaxGridSide || rows > kMaxGridSide)
+        Bad(rel, "sprite", "field 'grid': columns and rows must be 1.." + std::to_string(kMaxGridSide));
+      s->MakeGrid(cols, rows);
     }
     s->name = rel;
     return s;
   });
 
-  Assets::RegisterLoader<Material>([](const std::string& rel, const std::string& full) {
-    const Json j = ReadJson(rel, full);
-    if (!j.contains("shader") || !j["shader"].is_string()) throw ContentError(rel + ": 'shader' name missing");
-    const std::string shader = j["shader"].get<std::string>();
-    if (!Shader::Find(shader)) throw ContentError(rel + ": no shader named '" + shader + "'");
-    auto m = Material::Create(shader);
+  Assets::RegisterLoader<Material>([](const std::string& rel, const std::string&) {
+    MaterialFile f;
+    ReadContentFile(rel, "material", f);
+    if (f.shader.empty()) Bad(rel, "material", "field 'shader': a shader name is required");
+    if (!Shader::Find(f.shader)) Bad(rel, "material", "field 'shader': no shader named '" + f.shader + "'");
+    auto m = Material::Create(f.shader);
     m->name = rel;
-    if (j.contains("textures"))
-      for (auto& [k, v] : j["textures"].items()) {
-        if (!v.is_string()) throw ContentError(rel + ": texture '" + k + "' is not a path");
-        m->SetTexture(k, Assets::Load<Texture>(v.get<std::string>()));
-      }
-    if (j.contains("floats"))
-      for (auto& [k, v] : j["floats"].items()) {
-        if (!v.is_number()) throw ContentError(rel + ": float '" + k + "' is not a number");
-        m->SetFloat(k, v.get<float>());
-      }
-    if (j.contains("colors"))
-      for (auto& [k, v] : j["colors"].items()) {
-        if (!v.is_array() || v.size() != 4) throw ContentError(rel + ": colour '" + k + "' must be 4 numbers");
-        m->SetColor(k, Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()));
-      }
+    for (auto& [k, t] : f.textures) {
+      if (!t) Bad(rel, "material", "field 'textures': '" + k + "': a texture path is required");
+      m->SetTexture(k, t);
+    }
+    for (auto& [k, x] : f.floats) m->SetFloat(k, x);
+    for (auto& [k, c] : f.colors) m->SetColor(k, Color(c[0], c[1], c[2], c[3]));
     return m;
   });
 
-  Assets::RegisterLoader<Mesh>([](const std::string& rel, const std::string& full) {
-    const Json j = ReadJson(rel, full);
+  Assets::RegisterLoader<Mesh>([](const std::string& rel, const std::string&) {
+    MeshFile f;
+    ReadContentFile(rel, "mesh", f);
+    if (!f.vertices) Bad(rel, "mesh", "field 'vertices': required");
+    if (!f.triangles) Bad(rel, "mesh", "field 'triangles': required");
     auto m = std::make_shared<Mesh>();
     m->name = rel;
-    try {
-      for (const Json& v : j.at("vertices")) m->vertices.emplace_back(v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>());
-      if (j.contains("uv"))
-        for (const Json& v : j["uv"]) m->uv.emplace_back(v.at(0).get<float>(), v.at(1).get<float>());
-      std::vector<uint32_t> tris;
-      for (const Json& t : j.at("triangles")) tris.push_back(t.get<uint32_t>());
-      for (uint32_t t : tris)
-        if (t >= m->vertices.size()) throw ContentError(rel + ": triangle index beyond the vertices");
-      m->SetTriangles(std::span<const uint32_t>(tris));
-    } catch (const Json::exception& e) {
-      throw ContentError(rel + ": malformed mesh: " + e.what());
-    }
+    for (auto& v : *f.vertices) m->vertices.emplace_back(v[0], v[1], v[2]);
+    for (auto& v : f.uv) m->uv.emplace_back(v[0], v[1]);
+    for (uint32_t t : *f.triangles)
+      if (t >= m->vertices.size()) Bad(rel, "mesh", "field 'triangles': index " + std::to_string(t) + " beyond the vertices");
+    m->SetTriangles(std::span<const uint32_t>(*f.triangles));
     return m;
   });
   return true;

@@ -130,6 +130,16 @@ void MeshRenderer::Render(RenderTexture& target) {
 
 // ---- camera -------------------------------------------------------------------------------
 
+void Camera::SyncPixelSize() {
+  if (targetTexture) {
+    pixelWidth = targetTexture->width();
+    pixelHeight = targetTexture->height();
+    return;
+  }
+  pixelWidth = FrameRenderer::Get().width();
+  pixelHeight = FrameRenderer::Get().height();
+}
+
 Mat4 Camera::projectionMatrix() const {
   if (!orthographic) log::Warning("Camera '{}': only orthographic projection is drawn; using it", name());
   return OrthographicProjection(orthographicSize, aspect(), nearClipPlane, farClipPlane);
@@ -161,6 +171,7 @@ Camera* Camera::main() {
   for (Camera* c : FindObjectsOfType<Camera>()) {
     if (!c->enabled()) continue;
     if (c->gameObject()->tag == "MainCamera") return c;
+    if (c->targetTexture) continue;
     if (!first) first = c;
   }
   return first;
@@ -286,7 +297,22 @@ void FrameRenderer::KeepLayers(size_t count) {
   keptKeys_ = lastKeys_;  // this frame's
 }
 
+void FrameRenderer::RenderCamera(Camera& camera, RenderTexture& target) {
+  const Mat4 previousVP = Graphics::ViewProjection();
+  camera.pixelWidth = target.width();
+  camera.pixelHeight = target.height();
+  Graphics::SetViewProjection(camera.viewProjectionMatrix());
+  Collect(targetRenderers_);
+  target.Fill(camera.clearColor ? camera.backgroundColor : colors::Black);
+  for (Renderer* r : targetRenderers_) r->Render(target);
+  Graphics::SetViewProjection(previousVP);
+  camera.SyncPixelSize();
+}
+
 void FrameRenderer::Render(Camera* camera) {
+  if (Engine::Exists())
+    for (Camera* c : FindObjectsOfType<Camera>())
+      if (c->enabled() && c->targetTexture) RenderCamera(*c, *c->targetTexture);
   if (!camera) camera = Camera::main();
   RenderTexture& f = *frame_;
   const Mat4 previousVP = Graphics::ViewProjection();

@@ -111,6 +111,8 @@ class Camera : public Component {
   // Pixel size of what the camera renders into (the reference screen unless set).
   int pixelWidth = 1080;
   int pixelHeight = 1920;
+  // Where the camera's picture goes: none is the frame (the screen).
+  RenderTexturePtr targetTexture;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
@@ -121,6 +123,8 @@ class Camera : public Component {
     v("backgroundColor", backgroundColor);
   }
 
+  // Takes the pixel size of the target, or of the frame renderer when it has none.
+  void SyncPixelSize();
   float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / pixelHeight : 1.0f; }
   Mat4 projectionMatrix() const;
   Mat4 worldToCameraMatrix() const;
@@ -129,7 +133,8 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
 
-  // The camera tagged "MainCamera", else the first active camera; nullptr when none.
+  // The camera tagged "MainCamera", else the first active camera drawing to the screen (no
+  // target); nullptr when none.
   static Camera* main();
 };
 
@@ -144,8 +149,11 @@ class FrameRenderer {
   const RenderTexturePtr& frame() const { return frame_; }
 
   // Renders one frame with the camera (the main camera when none): clears to its background,
-  // draws every active renderer in sorting order, then runs the after-world hooks.
+  // draws every active renderer in sorting order, then runs the after-world hooks. Cameras
+  // whose output is a target render into it first.
   void Render(Camera* camera = nullptr);
+  // The world as `camera` sees it into `target` (no UI), cleared to the camera's background.
+  void RenderCamera(Camera& camera, RenderTexture& target);
   // Drawing after the world (the UI). Hooks run in the order added.
   int AddAfterWorld(std::function<void(RenderTexture& frame)> hook);
   void RemoveAfterWorld(int id);
@@ -187,6 +195,7 @@ class FrameRenderer {
   size_t keepAfter_ = 0;    // this frame: copy the frame after this many renderers (0: no copy)
   size_t keptLayers_ = 0;
   std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> targetRenderers_;
   int width_ = 1080, height_ = 1920;
   RenderTexturePtr frame_;
   struct Hook {

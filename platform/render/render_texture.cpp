@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/render/render.h"
@@ -29,11 +31,43 @@ IntRect IntRect::Intersect(const IntRect& o) const {
   return r;
 }
 
+namespace {
+// Every texture alive, so memory can be told without trusting each owner to report.
+struct LiveSet {
+  std::mutex lock;
+  std::unordered_set<const Texture*> textures;
+};
+// Never destroyed: textures held by static objects leave it at exit.
+LiveSet& Living() {
+  static LiveSet* s = new LiveSet;
+  return *s;
+}
+}  // namespace
+
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), bpp_(BytesPerPixel(format)) {
   if (width < 0 || height < 0) log::Error("Texture: negative size {} x {}, made empty", width, height);
   pixels_.assign(static_cast<size_t>(width_) * height_ * bpp_, 0);
   Bump();
+  std::lock_guard g(Living().lock);
+  Living().textures.insert(this);
+}
+
+Texture::~Texture() {
+  std::lock_guard g(Living().lock);
+  Living().textures.erase(this);
+}
+
+size_t Texture::HeldBytes() const {
+  return pixels_.capacity() + rgba_.capacity() + cover_.capacity() * sizeof(RowCover);
+}
+
+Texture::LiveTotals Texture::Live() {
+  std::lock_guard g(Living().lock);
+  LiveTotals t;
+  for (const Texture* x : Living().textures) t.bytes += x->HeldBytes();
+  t.count = Living().textures.size();
+  return t;
 }
 
 uint8_t* Texture::MutableData() {

@@ -146,8 +146,13 @@ void SpanScalar(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, int n) {
 }
 
 #if defined(QV_SPRITE_AVX2)
+// The functions here and the lambdas inside them are built for AVX2; callers check HasAvx2().
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #define QV_AVX2
 
 // Eight pixels as sixteen-bit channels: lo holds pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the
@@ -416,7 +421,11 @@ QV_AVX2 void SpanAvx2(const Ctx& c, SpanCoords s, const int k[4], uint8_t* p, in
   }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool HasAvx2() {
   static const bool yes = __builtin_cpu_supports("avx2");

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/core/log.h"
 
@@ -32,11 +31,46 @@ std::array<float, N> Sample(const std::vector<std::array<float, N>>& keys, float
   return out;
 }
 
-float NumOr(const Json& j, const char* k, float d, const std::string& where) {
-  if (!j.contains(k)) return d;
-  if (!j[k].is_number()) throw ContentError(where + ": '" + k + "' is not a number");
-  return j[k].get<float>();
-}
+// The skeleton file as written; FromJson resolves names to indices and sorts the keys.
+struct BoneFile {
+  std::string name;
+  std::optional<std::string> parent;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  void Reflect(FieldVisitor& v) {
+    v("name", name), v("parent", parent), v("x", x), v("y", y), v("rotation", rotation);
+    v("scaleX", scaleX), v("scaleY", scaleY);
+  }
+};
+
+struct SlotFile {
+  std::string name, bone;
+  std::optional<std::array<float, 4>> color, uv;
+  float x = 0, y = 0, rotation = 0, width = 1, height = 1;
+  void Reflect(FieldVisitor& v) {
+    v("name", name), v("bone", bone), v("color", color), v("x", x), v("y", y), v("rotation", rotation);
+    v("width", width), v("height", height), v("uv", uv);
+  }
+};
+
+struct TimelineFile {
+  std::vector<std::array<float, 2>> rotate;
+  std::vector<std::array<float, 3>> translate, scale;
+  void Reflect(FieldVisitor& v) { v("rotate", rotate), v("translate", translate), v("scale", scale); }
+};
+
+struct AnimationFile {
+  std::vector<std::pair<std::string, TimelineFile>> bones;
+  std::optional<float> duration;
+  void Reflect(FieldVisitor& v) { v("bones", bones), v("duration", duration); }
+};
+
+struct SkeletonFile {
+  TexturePtr texture;
+  std::vector<BoneFile> bones;
+  std::vector<SlotFile> slots;
+  std::vector<std::pair<std::string, AnimationFile>> animations;
+  void Reflect(FieldVisitor& v) { v("texture", texture), v("bones", bones), v("slots", slots), v("animations", animations); }
+};
 }  // namespace
 
 // ---- data ---------------------------------------------------------------------------------
@@ -54,101 +88,64 @@ const AnimationData* SkeletonData::FindAnimation(const std::string& name) const 
 }
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::string& src) {
-  auto d = std::make_shared<SkeletonData>();
-  if (!j.is_object()) throw ContentError(src + ": skeleton data is a JSON object");
-  if (j.contains("texture")) {
-    if (!j["texture"].is_string()) throw ContentError(src + ": 'texture' is not a path");
-    d->texture = Assets::Load<Texture>(j["texture"].get<std::string>());
+  SkeletonFile f;
+  LoadContext ctx;
+  ctx.rejectUnknown = true;
+  try {
+    if (!j.is_object()) detail::WrongType("object", j);
+    CheckKnownFields(f, j);
+    ReadFields(f, j, ctx);
+  } catch (const FieldError& e) {
+    throw ContentError(src + ": skeleton: " + e.what());
   }
-  if (!j.contains("bones") || !j["bones"].is_array() || j["bones"].empty())
-    throw ContentError(src + ": 'bones' must list at least one bone");
-  for (const Json& b : j["bones"]) {
-    BoneData bd;
-    bd.name = b.value("name", "");
-    const std::string where = src + ": bone '" + bd.name + "'";
-    if (b.contains("parent")) {
-      bd.parent = d->FindBone(b["parent"].get<std::string>());
-      if (bd.parent < 0) throw ContentError(where + ": parent must be listed before it");
+  auto d = std::make_shared<SkeletonData>();
+  d->texture = f.texture;
+  if (f.bones.empty()) throw ContentError(src + ": skeleton: field 'bones': must list at least one bone");
+  for (const BoneFile& b : f.bones) {
+    BoneData bd{b.name, -1, b.x, b.y, b.rotation, b.scaleX, b.scaleY};
+    if (b.parent) {
+      bd.parent = d->FindBone(*b.parent);
+      if (bd.parent < 0) throw ContentError(src + ": bone '" + b.name + "': parent must be listed before it");
     }
-    bd.x = NumOr(b, "x", 0, where), bd.y = NumOr(b, "y", 0, where), bd.rotation = NumOr(b, "rotation", 0, where);
-    bd.scaleX = NumOr(b, "scaleX", 1, where), bd.scaleY = NumOr(b, "scaleY", 1, where);
     d->bones.push_back(bd);
   }
-  if (j.contains("slots")) {
-    for (const Json& s : j["slots"]) {
-      SlotData sd;
-      sd.name = s.value("name", "");
-      const std::string where = src + ": slot '" + sd.name + "'";
-      sd.bone = d->FindBone(s.value("bone", ""));
-      if (sd.bone < 0) throw ContentError(where + ": unknown bone");
-      if (s.contains("color")) {
-        const Json& c = s["color"];
-        if (!c.is_array() || c.size() != 4) throw ContentError(where + ": 'color' must be 4 numbers");
-        sd.color = Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>());
-      }
-      sd.x = NumOr(s, "x", 0, where), sd.y = NumOr(s, "y", 0, where), sd.rotation = NumOr(s, "rotation", 0, where);
-      sd.width = NumOr(s, "width", 1, where), sd.height = NumOr(s, "height", 1, where);
-      if (s.contains("uv")) {
-        const Json& u = s["uv"];
-        if (!u.is_array() || u.size() != 4) throw ContentError(where + ": 'uv' must be 4 numbers");
-        sd.uv = Vec4(u[0].get<float>(), u[1].get<float>(), u[2].get<float>(), u[3].get<float>());
-      }
-      d->slots.push_back(sd);
-    }
+  for (const SlotFile& s : f.slots) {
+    SlotData sd;
+    sd.name = s.name;
+    sd.bone = d->FindBone(s.bone);
+    if (sd.bone < 0) throw ContentError(src + ": slot '" + s.name + "': unknown bone");
+    if (s.color) sd.color = Color((*s.color)[0], (*s.color)[1], (*s.color)[2], (*s.color)[3]);
+    sd.x = s.x, sd.y = s.y, sd.rotation = s.rotation, sd.width = s.width, sd.height = s.height;
+    if (s.uv) sd.uv = Vec4((*s.uv)[0], (*s.uv)[1], (*s.uv)[2], (*s.uv)[3]);
+    d->slots.push_back(sd);
   }
-  if (j.contains("animations")) {
-    for (auto& [name, a] : j["animations"].items()) {
-      AnimationData ad;
-      ad.name = name;
-      const std::string where = src + ": animation '" + name + "'";
-      if (a.contains("bones")) {
-        for (auto& [bone, tl] : a["bones"].items()) {
-          AnimationData::Timeline t;
-          t.bone = d->FindBone(bone);
-          if (t.bone < 0) throw ContentError(where + ": unknown bone '" + bone + "'");
-          try {
-            if (tl.contains("rotate"))
-              for (const Json& k : tl["rotate"]) t.rotate.push_back({k.at(0).get<float>(), k.at(1).get<float>()});
-            if (tl.contains("translate"))
-              for (const Json& k : tl["translate"])
-                t.translate.push_back({k.at(0).get<float>(), k.at(1).get<float>(), k.at(2).get<float>()});
-            if (tl.contains("scale"))
-              for (const Json& k : tl["scale"])
-                t.scale.push_back({k.at(0).get<float>(), k.at(1).get<float>(), k.at(2).get<float>()});
-          } catch (const Json::exception& e) {
-            throw ContentError(where + ": bone '" + bone + "': malformed keys: " + e.what());
-          }
-          auto byTime = [](const auto& x, const auto& y) { return x[0] < y[0]; };
-          std::stable_sort(t.rotate.begin(), t.rotate.end(), byTime);
-          std::stable_sort(t.translate.begin(), t.translate.end(), byTime);
-          std::stable_sort(t.scale.begin(), t.scale.end(), byTime);
-          for (auto& k : t.rotate) ad.duration = std::max(ad.duration, k[0]);
-          for (auto& k : t.translate) ad.duration = std::max(ad.duration, k[0]);
-          for (auto& k : t.scale) ad.duration = std::max(ad.duration, k[0]);
-          ad.timelines.push_back(std::move(t));
-        }
-      }
-      ad.duration = NumOr(a, "duration", ad.duration, where);
-      d->animations.push_back(std::move(ad));
+  for (auto& [name, a] : f.animations) {
+    AnimationData ad;
+    ad.name = name;
+    for (auto& [bone, tl] : a.bones) {
+      AnimationData::Timeline t;
+      t.bone = d->FindBone(bone);
+      if (t.bone < 0) throw ContentError(src + ": animation '" + name + "': unknown bone '" + bone + "'");
+      t.rotate = tl.rotate, t.translate = tl.translate, t.scale = tl.scale;
+      auto byTime = [](const auto& x, const auto& y) { return x[0] < y[0]; };
+      std::stable_sort(t.rotate.begin(), t.rotate.end(), byTime);
+      std::stable_sort(t.translate.begin(), t.translate.end(), byTime);
+      std::stable_sort(t.scale.begin(), t.scale.end(), byTime);
+      for (auto& k : t.rotate) ad.duration = std::max(ad.duration, k[0]);
+      for (auto& k : t.translate) ad.duration = std::max(ad.duration, k[0]);
+      for (auto& k : t.scale) ad.duration = std::max(ad.duration, k[0]);
+      ad.timelines.push_back(std::move(t));
     }
+    if (a.duration) ad.duration = *a.duration;
+    d->animations.push_back(std::move(ad));
   }
   return d;
 }
 
 namespace {
 const bool registered = [] {
-  Assets::RegisterLoader<SkeletonData>([](const std::string& rel, const std::string& full) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw ContentError(rel + ": file not found");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
-    try {
-      j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-      throw ContentError(rel + ": malformed JSON: " + e.what());
-    }
-    return SkeletonData::FromJson(j, rel);
+  Assets::RegisterLoader<SkeletonData>([](const std::string& rel, const std::string&) {
+    return SkeletonData::FromJson(ReadContentJson(rel), rel);
   });
   return true;
 }();

@@ -4,6 +4,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
 #include "platform/services/net.h"
+#include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 
 namespace qv {
@@ -20,6 +21,7 @@ void InstallDesktopServices(const DesktopServiceOptions& options) {
   AnalyticsSlot().Set(std::make_unique<FileAnalytics>(folder));
   AttributionSlot().Set(std::make_unique<FileAttribution>(folder));
   CrashReporterSlot().Set(std::make_unique<DesktopCrashReporter>());
+  NotificationsSlot().Set(std::make_unique<DesktopNotifications>(folder / "reminders.json"));
 }
 
 void ShutdownDesktopServices() {

@@ -1,11 +1,13 @@
-// SDL mouse and touch to finger events. The left mouse button is a finger like any other
-// (finger 0 unless a touch holds it); SDL finger ids are mapped to the lowest free index.
+// SDL mouse, touch and keyboard to the input layer. The left mouse button is a finger like any
+// other (finger 0 unless a touch holds it); SDL finger ids are mapped to the lowest free index.
+// Keys and typed text go to the field being edited, or else to the game's key state.
 #include <SDL.h>
 
 #include <utility>
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/ui/ui.h"
 #include "platform/sdl/input_sdl.h"
 #include "platform/services/window.h"
 
@@ -41,13 +43,49 @@ int Allocate(SDL_TouchID device, SDL_FingerID id) {
   return f;
 }
 
+KeyCode KeyOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    default: return KeyCode::None;
+  }
+}
+
+// While a field is edited its keys edit it; otherwise they reach the game.
+bool HandleKey(const SDL_KeyboardEvent& k, InputSystem& input) {
+  const KeyCode key = KeyOf(k.keysym.sym);
+  const bool down = k.type == SDL_KEYDOWN;
+  if (down && TextInput::Wanted()) {
+    if (key == KeyCode::Backspace) TextInput::Key(EditKey::Backspace);
+    else if (key == KeyCode::Return) TextInput::Key(EditKey::Enter);
+    else if (key == KeyCode::Escape && !k.repeat) TextInput::Key(EditKey::Escape);
+    return true;
+  }
+  if (key == KeyCode::None || k.repeat) return false;
+  input.QueueKey(key, down);
+  return true;
+}
+
 void Forget(int finger) { std::erase_if(HeldFingers(), [&](const Held& h) { return h.finger == finger; }); }
 
 }  // namespace
 
 bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidth, int frameHeight) {
   InputSystem* input = InputSystem::Current();
-  if (!input || frameWidth <= 0 || frameHeight <= 0) return false;
+  if (!input) return false;
+  // Keys and text need no frame on screen.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) return HandleKey(e.key, *input);
+  if (e.type == SDL_TEXTINPUT) {
+    // Typed characters (space included) belong to the field being edited, never to the game.
+    if (!TextInput::Wanted()) return false;
+    TextInput::Type(e.text.text);
+    return true;
+  }
+  if (frameWidth <= 0 || frameHeight <= 0) return false;
   int fx, fy, fw, fh, ww, wh;
   window.FrameRect(frameWidth, frameHeight, fx, fy, fw, fh);
   window.Size(ww, wh);

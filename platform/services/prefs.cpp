@@ -1,14 +1,19 @@
 #include "platform/services/prefs.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 
 namespace qv {
@@ -109,10 +114,32 @@ FilePrefs::FilePrefs(fs::path folder, FileWriter writer) : path_(std::move(folde
   Load();
 }
 
-void FilePrefs::Load() {
+// An interrupted save leaves "<file>.tmp-<pid>-<n>" behind; once its process is gone nothing
+// will ever finish or remove it.
+static void RemoveStaleTemporaries(const fs::path& file) {
   std::error_code ec;
-  if (!fs::exists(path_, ec)) {
-    if (ec) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    long pid = 0;
+    const auto [end, err] = std::from_chars(rest.data(), rest.data() + (dash == std::string::npos ? 0 : dash), pid);
+    if (err != std::errc() || end != rest.data() + dash || pid <= 0 || pid > INT_MAX) continue;
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (fs::remove(entry.path(), removeError))
+      log::Info("Preferences: removed {}, left by an interrupted save", entry.path().string());
+  }
+}
+
+void FilePrefs::Load() {
+  RemoveStaleTemporaries(path_);
+  std::error_code ec;
+  const auto status = fs::status(path_, ec);
+  if (!fs::exists(status)) {
+    if (ec && ec != std::errc::no_such_file_or_directory) {
       log::Error("Preferences: cannot look for {}: {}; keeping them in memory only", path_.string(), ec.message());
       writable_ = false;
     }
@@ -120,39 +147,51 @@ void FilePrefs::Load() {
   }
 
   std::string problem;
+  std::vector<std::string> unusableKeys;
   std::map<std::string, Value> values;
   std::string readError;
-  if (auto text = ReadWholeFile(path_, &readError)) {
-    auto json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-      problem = "not valid JSON";
+  std::optional<std::string> text;
+  // A FIFO would block the start for ever and a folder cannot be read as text.
+  if (!fs::is_regular_file(status)) problem = "not a regular file";
+  else if (!(text = ReadWholeFile(path_, &readError))) problem = "unreadable (" + readError + ")";
+  if (text) {
+    nlohmann::json json;
+    try {
+      json = ParseJson<nlohmann::json>(*text);
+    } catch (const JsonParseError& e) {
+      problem = std::string("not valid JSON: ") + e.what();
+    }
+    if (!problem.empty()) {
     } else if (!json.is_object()) {
       problem = "not a JSON object";
     } else {
+      // One unusable key costs that key only: the others (the player record among them) still load.
       for (auto& [key, v] : json.items()) {
         if (v.is_string()) {
           values.emplace(key, v.get<std::string>());
         } else if (auto i = AsInt(v)) {
           values.emplace(key, *i);
         } else {
-          problem = "key \"" + key + "\" holds " +
-                    (v.is_number_integer() ? std::string("an integer out of range") : std::string("a value of type ") + v.type_name()) +
-                    ", not an int or a string";
-          break;
+          log::Warning("Preferences file {}: key \"{}\" holds {}, not an int or a string; left out", path_.string(), key,
+                       v.is_number_integer() ? std::string("an integer out of range")
+                                             : std::string("a value of type ") + v.type_name());
+          unusableKeys.push_back(key);
         }
       }
     }
-  } else {
-    problem = "unreadable (" + readError + ")";
   }
 
-  if (problem.empty()) {
+  if (problem.empty() && unusableKeys.empty()) {
     Replace(std::move(values));
     return;
   }
+  if (problem.empty()) problem = std::to_string(unusableKeys.size()) + " unusable key(s)";
+  Replace(std::move(values));
   if (auto aside = MoveAsideCorrupt(path_)) {
-    log::Warning("Preferences file {} is unusable ({}); moved it to {} and started with empty preferences", path_.string(), problem,
-                 aside->string());
+    log::Warning("Preferences file {} is not fully usable ({}); moved it to {} and kept {} readable key(s)", path_.string(),
+                 problem, aside->string(), Snapshot().size());
+    // Unsaved, so the next flush writes the readable keys back in place of the moved file.
+    MarkDirty();
   } else {
     // Cannot keep the bad file safe, so never write over it either.
     writable_ = false;

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/content.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/net.h"
@@ -109,7 +111,9 @@ void LocalRemoteConfig::Fetch(double, std::function<void(TaskStatus)> done) {
   const std::string& src = source_;
   if (src.rfind("https://", 0) == 0) {
     Http().Get(src, timeout_, Guarded([this, done = std::move(done)](const HttpResponse& r) mutable {
-      if (r.ok()) Complete(r.body, "", std::move(done));
+      if (r.ok() && r.body.size() > kMaxRemoteValuesBytes)
+        Complete("", "remote values larger than " + std::to_string(kMaxRemoteValuesBytes) + " bytes", std::move(done));
+      else if (r.ok()) Complete(r.body, "", std::move(done));
       else Complete("", std::string(ToString(r.result)) + (r.error.empty() ? "" : ": " + r.error), std::move(done));
     }));
     return;
@@ -120,8 +124,12 @@ void LocalRemoteConfig::Fetch(double, std::function<void(TaskStatus)> done) {
   } else {
     const std::string path = src.empty() ? Assets::FullPath(kDefaultFile) : src;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!in || ec) {
       error = "cannot read " + path;
+    } else if (size > kMaxRemoteValuesBytes) {
+      error = path + " is " + std::to_string(size) + " bytes; remote values are at most " + std::to_string(kMaxRemoteValuesBytes);
     } else {
       std::stringstream ss;
       ss << in.rdbuf();
@@ -138,11 +146,11 @@ void LocalRemoteConfig::Complete(const std::string& body, const std::string& err
   std::map<std::string, Json> values;
   if (why.empty()) {
     try {
-      Json j = Json::parse(body);
+      Json j = ParseJson(body);
       if (!j.is_object()) why = "remote values are not a JSON object";
       else
         for (auto it = j.begin(); it != j.end(); ++it) values[it.key()] = it.value();
-    } catch (const Json::exception& e) {
+    } catch (const JsonParseError& e) {
       why = std::string("remote values are not JSON: ") + e.what();
     }
   }

@@ -115,6 +115,8 @@ class LocalRemoteConfig : public RemoteConfigBase {
   const std::string& source() const { return source_; }
 
   static constexpr const char* kDefaultFile = "config/remote_config.json";
+  // Remote values are a few dozen keys; a body past this is refused, not parsed.
+  static constexpr size_t kMaxRemoteValuesBytes = 1u << 20;
 
  private:
   void Complete(const std::string& body, const std::string& error, std::function<void(TaskStatus)> done);

@@ -281,8 +281,11 @@ namespace {
 // One stretch of a sprite to a pixel size.
 struct Stretch {
   // What it was built from.
+  // Addresses may be reused once an asset is freed: the versions, unique across sprites and
+  // textures, tell a new one at an old address apart.
   const Sprite* sprite = nullptr;
   const Texture* texture = nullptr;
+  uint64_t spriteVersion = 0, textureVersion = 0;
   int w = 0, h = 0;
   bool sliced = false;
   Vec4 borderPx{0};
@@ -303,7 +306,8 @@ struct Stretch {
   // px = base times the colour (premultiplied), redone only when the colour changes.
   void Tint(const Modulate& m);
   bool Matches(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border) const {
-    return sprite == s && texture == s->texture().get() && w == width && h == height && sliced == slice &&
+    return sprite == s && texture == s->texture().get() && spriteVersion == s->version() &&
+           (!texture || textureVersion == texture->contentVersion()) && w == width && h == height && sliced == slice &&
            borderPx == bpx && srcBorder == border;
   }
   size_t Bytes() const { return base.capacity() + px.capacity(); }
@@ -396,6 +400,8 @@ void Stretch::Solid(int width, int height) {
 void Stretch::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
   sprite = &s;
   texture = s.texture().get();
+  spriteVersion = s.version();
+  textureVersion = texture ? texture->contentVersion() : 0;
   w = width;
   h = height;
   sliced = slice;

@@ -79,6 +79,8 @@ class Image : public Graphic {
  private:
   std::unique_ptr<Cache> cache_;
 };
+QV_ENUM_NAMES(Image::Type, "Simple", "Sliced", "Tiled", "Filled")
+QV_ENUM_NAMES(Image::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Radial360")
 
 // Draws Text components (platform/text.h) that sit on UI elements: the label fills its
 // element's rectangle, its font size is in canvas units, its alpha is taken with the groups'.

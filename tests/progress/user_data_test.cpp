@@ -187,8 +187,10 @@ TEST_F(RecordTest, EventTrackFlagSurvivesARestart) {
 }
 
 TEST_F(RecordTest, UnreadableTextIsKeptAsideAndTheGameStarts) {
-  for (const char* bad : {"{not json", "[1,2,3]", "\"text\"", "42"}) {
-    SCOPED_TRACE(bad);
+  // The deep one crashed every start in the recursive copies before it could be kept aside.
+  const std::string deep = "{\"level\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& bad : {std::string("{not json"), std::string("[1,2,3]"), std::string("\"text\""), std::string("42"), deep}) {
+    SCOPED_TRACE(bad.substr(0, 40));
     UserData::Unload();
     prefs.DeleteKey("user_data.corrupt");
     log::LogCapture logs;
@@ -227,6 +229,16 @@ TEST_F(RecordTest, MemberOfWrongTypeKeepsItsDefaultOthersLoad) {
   EXPECT_TRUE(logs.Contains(log::Level::Warning, "tempData.activeDay"));
   EXPECT_TRUE(logs.Contains(log::Level::Warning, "session"));
   EXPECT_EQ(prefs.GetString("user_data.corrupt"), stored);
+}
+
+TEST_F(RecordTest, NumbersAtTheEndOfTheirRangeNeitherWrapNorConvertOutOfRange) {
+  log::LogCapture logs;
+  const UserData& r = LoadFrom(R"({"level":1e308,"maxLevel":2147483647,"activeCount":2147483647,"itemHint":-1e300})");
+  EXPECT_EQ(r.level, 1) << "1e308 is no level";
+  EXPECT_EQ(r.itemHint, UserData().itemHint);
+  EXPECT_TRUE(logs.Contains(log::Level::Warning, "level: expected integer"));
+  EXPECT_EQ(r.maxLevel, 2147483647);
+  EXPECT_EQ(r.activeCount, 2147483647) << "the launch count stops at the top instead of wrapping";
 }
 
 TEST_F(RecordTest, StoredMembersFollowTheRecordOrder) {

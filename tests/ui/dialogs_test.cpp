@@ -4,6 +4,7 @@
 #include "foundation/localize.h"
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/core/input.h"
 #include "platform/render/render_scene.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
@@ -140,18 +141,6 @@ TEST_F(DialogsTest, AHintWithoutItemsOrAdvertisementShowsTheWarning) {
 
 // ---- rating ------------------------------------------------------------------------------------
 
-// A store whose review flow fails.
-class FailingStore : public StoreService {
- public:
-  std::vector<std::string> opened;
-  int reviews = 0;
-  void OpenStorePage(const std::string& url) override { opened.push_back(url); }
-  void RequestReview(std::function<void(bool)> done) override {
-    ++reviews;
-    done(false);
-  }
-};
-
 struct RatingTest : DialogsTest {
   RatingController* rating = nullptr;
   FakeStore* store = nullptr;
@@ -189,7 +178,7 @@ TEST_F(RatingTest, OpensWithFiveStarsAndSubmitStartsTheReviewThenClosesASecondLa
   EXPECT_TRUE(rating->canvasGroup->interactable);
   rating->Submit();
   EXPECT_TRUE(UserData::current->rated);
-  EXPECT_EQ(store->reviews, 1);
+  EXPECT_EQ(store->requests, 1);
   EXPECT_TRUE(logs.Contains("RATE = 5"));
   Steps(0.9);
   EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 1) << "open until a second after the review";
@@ -210,7 +199,7 @@ TEST_F(RatingTest, FewerThanFourStarsCloseWithoutRating) {
   EXPECT_EQ(Chosen(), 3);
   rating->Submit();
   EXPECT_FALSE(UserData::current->rated);
-  EXPECT_EQ(store->reviews, 0);
+  EXPECT_EQ(store->requests, 0);
   EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 0) << "gone at once";
   Steps(0.35);
   EXPECT_FALSE(rating->gameObject()->activeSelf());
@@ -224,21 +213,55 @@ TEST_F(RatingTest, FewerThanFourStarsCloseWithoutRating) {
   EXPECT_FALSE(rating->gameObject()->activeSelf());
 }
 
-TEST_F(RatingTest, AFailedReviewOpensTheStorePageAndCloses) {
+TEST_F(RatingTest, AFailedReviewStepOpensTheStorePageAndCloses) {
   ASSERT_TRUE(InPlay());
-  auto failing = std::make_unique<FailingStore>();
-  FailingStore* f = failing.get();
-  StoreSlot().Set(std::move(failing));
-  UserData::current->rated = false;
+  struct Case {
+    bool requestFails, launchFails;
+    int launches;
+    const char* line;
+  } cases[] = {{true, false, 0, "--------Review fail in request operation"},
+               {false, true, 1, "--------Review fail in launch operation"}};
+  for (const Case& c : cases) {
+    store->requestFails = c.requestFails;
+    store->launchFails = c.launchFails;
+    store->requests = store->launches = 0;
+    store->opened.clear();
+    log::LogCapture logs;
+    UserData::current->rated = false;
+    rating->Show();
+    Steps(0.35);
+    rating->SelectStar(4);
+    rating->Submit();
+    EXPECT_TRUE(UserData::current->rated) << "set before the flow; a failure does not clear it";
+    EXPECT_EQ(store->requests, 1);
+    EXPECT_EQ(store->launches, c.launches) << c.line;
+    ASSERT_EQ(store->opened.size(), 1u) << c.line;
+    EXPECT_EQ(store->opened[0].rfind("market://details?id=", 0), 0u) << store->opened[0];
+    EXPECT_TRUE(logs.Contains(c.line));
+    EXPECT_FALSE(logs.Contains("--------Review success"));
+    Steps(0.35);
+    EXPECT_FALSE(rating->gameObject()->activeSelf()) << c.line;
+  }
+}
+
+TEST_F(RatingTest, TheDialogWaitsForBothStepsOfTheStore) {
+  ASSERT_TRUE(InPlay());
+  store->hold = true;
   rating->Show();
   Steps(0.35);
-  rating->SelectStar(4);
   rating->Submit();
-  EXPECT_TRUE(UserData::current->rated) << "set before the flow; a failure does not clear it";
-  EXPECT_EQ(f->reviews, 1);
-  ASSERT_EQ(f->opened.size(), 1u);
-  EXPECT_EQ(f->opened[0].rfind("market://details?id=", 0), 0u) << f->opened[0];
-  Steps(0.35);
+  Steps(2);
+  EXPECT_EQ(store->launches, 0) << "no launch before the request answered";
+  EXPECT_TRUE(rating->gameObject()->activeSelf());
+  store->AnswerRequest();
+  Steps(0.1);
+  EXPECT_EQ(store->launches, 1);
+  Steps(2);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 1) << "open while the flow runs";
+  store->AnswerLaunch();
+  Steps(0.9);
+  EXPECT_FLOAT_EQ(rating->canvasGroup->alpha, 1);
+  Steps(0.6);
   EXPECT_FALSE(rating->gameObject()->activeSelf());
 }
 
@@ -291,6 +314,81 @@ TEST_F(RatingTest, DeclineDialogsAnswersWhateverIsOpenAndLetsTheTransitionGoOn) 
   for (int i = 0; i < 300 && !gc->IsPlayingStage(); ++i) engine.Step(kFrame);
   EXPECT_TRUE(gc->IsPlayingStage());
   EXPECT_EQ(gc->levelController->designId, 1002);
+}
+
+// ---- quit ----------------------------------------------------------------------------------------
+
+struct QuitTest : DialogsTest {
+  InputSystem input{engine};
+  QuitGameController* quit = nullptr;
+  void SetUp() override {
+    DialogsTest::SetUp();
+    quit = engine.FindObjectOfType<QuitGameController>();
+    if (!quit)
+      for (auto& go : engine.objects())
+        if (auto* q = go->GetComponent<QuitGameController>()) quit = q;
+    ASSERT_NE(quit, nullptr) << "the scene has the quit dialog";
+  }
+  void Key(KeyCode key) {
+    input.QueueKey(key, true);
+    engine.Step(kFrame);
+    input.QueueKey(key, false);
+    engine.Step(kFrame);
+  }
+  Button* Press(const char* name) {
+    for (Button* b : quit->gameObject()->GetComponentsInChildren<Button>(true))
+      if (b->gameObject()->name == name) return b;
+    return nullptr;
+  }
+};
+
+TEST_F(QuitTest, EscapeOpensItInAFifthOfASecondAndNoClosesAtOnce) {
+  ASSERT_TRUE(InPlay());
+  Key(KeyCode::Escape);
+  EXPECT_TRUE(quit->gameObject()->activeSelf());
+  EXPECT_FALSE(quit->canvasGroup->interactable) << "no input while it fades in";
+  Steps(0.2);
+  EXPECT_TRUE(quit->canvasGroup->interactable);
+  EXPECT_FLOAT_EQ(quit->canvasGroup->alpha, 1);
+  EXPECT_NEAR(quit->bgImage->color.a, Dialog::kDimAlpha, 1e-4);
+
+  Button* no = Press("No");
+  ASSERT_NE(no, nullptr);
+  no->Click();
+  EXPECT_FLOAT_EQ(quit->canvasGroup->alpha, 0) << "gone at once";
+  EXPECT_FALSE(quit->canvasGroup->blocksRaycasts);
+  Steps(0.1);
+  EXPECT_TRUE(quit->gameObject()->activeSelf()) << "deactivated when its 0.2 s fade ends";
+  Steps(0.15);
+  EXPECT_FALSE(quit->gameObject()->activeSelf());
+  EXPECT_FALSE(engine.quitRequested());
+
+  // The back key answers an open question with No; a space press is nothing to it.
+  Key(KeyCode::Escape);
+  Steps(0.25);
+  Key(KeyCode::Space);
+  EXPECT_TRUE(quit->gameObject()->activeSelf());
+  Key(KeyCode::Escape);
+  Steps(0.25);
+  EXPECT_FALSE(quit->gameObject()->activeSelf());
+  EXPECT_FALSE(engine.quitRequested());
+}
+
+TEST_F(QuitTest, YesQuitsThroughTheEngineAndTheRecordIsSaved) {
+  ASSERT_TRUE(InPlay());
+  UserData::current->level = 7;
+  UserData::current->maxLevel = 7;
+  quit->Show();
+  Steps(0.25);
+  Button* yes = Press("Yes");
+  ASSERT_NE(yes, nullptr);
+  yes->Click();
+  EXPECT_TRUE(engine.quitRequested());
+  engine.Step(kFrame);
+  EXPECT_TRUE(engine.quitting()) << "the components heard the quit at the end of the frame";
+  const std::string saved = Prefs().GetString("user_data");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(Json::parse(saved).value("level", 0), 7);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/skins_fixture.h"
 
 #include "foundation/localize.h"
+#include "ui/dialogs.h"
 
 namespace qv {
 namespace {
@@ -86,14 +87,23 @@ TEST_F(Collection, AnAdvertisementSkinIsBoughtInTheWrittenOrderAndTheBadgeStaysO
   OpenCollection();
   analytics.Clear();
   ButtonEraser* flower = SkinButton("eraser_6");
-  ads.grant = false;
+  ASSERT_TRUE(Tap(flower->thisButton.get()));  // nothing loaded yet
+  EXPECT_EQ(AdsManager::rewardAdsPosition, "unlock_eraser_6");
+  EXPECT_TRUE(cc->warningController->gameObject()->activeSelf()) << "the player is told no advertisement is ready";
+  EXPECT_FALSE(flower->isUnlocked) << "no advertisement, no change";
+  EXPECT_FALSE(BannerOpen());
+  cc->warningController->Close();
+  Steps(0.3);
+
+  ads.MakeReady();
   ASSERT_TRUE(Tap(flower->thisButton.get()));
+  ads.CloseEarly();
   EXPECT_EQ(ads.positions, std::vector<std::string>{"unlock_eraser_6"});
   EXPECT_FALSE(flower->isUnlocked) << "no reward, no change";
   EXPECT_FALSE(BannerOpen());
 
-  ads.grant = true;
   ASSERT_TRUE(Tap(flower->thisButton.get()));
+  ads.WatchToTheEnd();
   EXPECT_EQ(ads.positions.back(), "unlock_eraser_6");
   EXPECT_TRUE(BannerOpen());
   EXPECT_EQ(banner()->shown()->id, "eraser_6");
@@ -125,10 +135,10 @@ TEST_F(Collection, LockedDailyAndLevelSkinsSendToTheDailyScreenOrDoNothing) {
   ASSERT_TRUE(Tap(SkinButton("eraser_1")->thisButton.get()));  // Level 3, locked
   EXPECT_FALSE(daily()->gameObject()->activeSelf());
   EXPECT_TRUE(EraserEvents().empty());
-  EXPECT_TRUE(ads.positions.empty());
+  EXPECT_TRUE(ads.NoneRequested());
   ASSERT_TRUE(Tap(SkinButton("eraser_9")->thisButton.get()));
   EXPECT_TRUE(daily()->gameObject()->activeSelf());
-  EXPECT_TRUE(ads.positions.empty());
+  EXPECT_TRUE(ads.NoneRequested());
 }
 
 TEST_F(Collection, OpeningAndClosingLogsOneStartAndOneEndWithTheSkinInUse) {

@@ -1,6 +1,6 @@
 #pragma once
-// The shipped game scene with a chosen player record, a scripted rewarded advertisement and the
-// analytics kept in memory; time moves only by stepping the engine.
+// The shipped game scene with a chosen player record, rewarded advertisements on the scripted
+// mediation double and the analytics kept in memory; time moves only by stepping the engine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,30 +19,16 @@
 #include "foundation/date_text.h"
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
+#include "support/rewarded_ads_support.h"
 #include "ui/canvas_controller.h"
 #include "ui/daily_reward_view.h"
 #include "ui/eraser_popup.h"
 #include "ui/erasers_view.h"
 #include "ui/popup_unlock_eraser.h"
 #include "ui/reward_controller.h"
-#include "ui/rewarded_ad.h"
 #include "ui/ui_particle_effect.h"
 
 namespace qv {
-
-// The rewarded advertisement as the skin screens see it: every request is kept; `grant`
-// decides whether the player earns the reward.
-struct AdsDouble {
-  bool grant = true;
-  std::vector<std::string> positions;
-  void Install() {
-    RewardedAd::backend = [this](std::function<void()> succeeded, const std::string& position) {
-      positions.push_back(position);
-      if (grant && succeeded) succeeded();
-    };
-  }
-  static void Remove() { RewardedAd::backend = nullptr; }
-};
 
 // A wall clock the test sets.
 struct TestClock {
@@ -66,7 +52,7 @@ struct SkinsScene : test::ProcessFixture {
   Engine engine;
   InputSystem input{engine};
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
-  AdsDouble ads;
+  test::ScriptedRewardedAds ads;
   TestClock clock;
   GameController* gc = nullptr;
   CanvasController* cc = nullptr;
@@ -75,12 +61,12 @@ struct SkinsScene : test::ProcessFixture {
     PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     FrameRenderer::Get().SetSize(540, 960);
-    ads.Install();
+    ads.Install([this](double seconds) { Steps(seconds); });
     clock.Set(2026, 12, 24, 12, 0);
     clock.Install();
   }
   void TearDown() override {
-    AdsDouble::Remove();
+    test::ScriptedRewardedAds::Remove();
     TestClock::Remove();
     UserData::Unload();
     FrameRenderer::Get().SetSize(1080, 1920);

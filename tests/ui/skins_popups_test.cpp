@@ -53,16 +53,17 @@ TEST_F(QuickPicker, ASkinInUseOutsideTheRowHighlightsNothingUntilOneIsChosen) {
 
 TEST_F(QuickPicker, UnlockingByAdvertisementAppendsTheIdOnceAndSelectsIt) {
   Launch();
+  ads.MakeReady();
   Open();
   analytics.Clear();
-  ads.grant = false;
   ASSERT_TRUE(Tap(View(3)->buttonUnlock.get()));
+  ads.CloseEarly();
   EXPECT_EQ(ads.positions, std::vector<std::string>{"unlock_eraser_popup"});
   EXPECT_TRUE(Covered(3));
   EXPECT_FALSE(record().EraserIsUnlocked("eraser_6"));
 
-  ads.grant = true;
   ASSERT_TRUE(Tap(View(3)->buttonUnlock.get()));
+  ads.WatchToTheEnd();
   EXPECT_FALSE(Covered(3));
   EXPECT_TRUE(Highlighted(3));
   EXPECT_FALSE(Highlighted(0));
@@ -70,6 +71,7 @@ TEST_F(QuickPicker, UnlockingByAdvertisementAppendsTheIdOnceAndSelectsIt) {
   EXPECT_EQ(brush()->eraserProperty->id, "eraser_6");
   EXPECT_EQ(record().tempData.rewardedAdsCount, 1);
   quick()->UnlockButtonPressed(3);  // again, as a second press would
+  ads.WatchToTheEnd();
   EXPECT_EQ(std::count(record().unlockedEraserIds.begin(), record().unlockedEraserIds.end(), "eraser_6"), 1);
   EXPECT_EQ(record().tempData.rewardedAdsCount, 2) << "every completed advertisement counts";
   EXPECT_TRUE(EraserEvents().empty()) << "no unlock record either";
@@ -149,15 +151,16 @@ TEST_F(LevelReward, TheDeclineControlWaitsThreeSecondsAndASecondShowStartsAgain)
 
 TEST_F(LevelReward, ClaimingBuysTheSkinAndPutsItOnTheBrush) {
   Launch(R"({"unlockedEraserIds":["eraser_0","eraser_8"]})");
+  ads.MakeReady();
   for (const char* id : {"eraser_7", "eraser_8"}) {  // a locked skin, then one already owned
     SCOPED_TRACE(id);
     popup()->eraserProperty = EraserPropertyPool::Shipped()->Get(id);
     popup()->Show();
-    ads.grant = false;
     popup()->Claim();
+    ads.CloseEarly();
     EXPECT_TRUE(popup()->gameObject()->activeSelf()) << "no reward: the offer stays open";
-    ads.grant = true;
     popup()->Claim();
+    ads.WatchToTheEnd();
     EXPECT_EQ(ads.positions.back(), "unlock_eraser_reward");
     EXPECT_FALSE(popup()->gameObject()->activeSelf());
     EXPECT_EQ(record().eraserId, id);

@@ -9,6 +9,9 @@ and the bottom 270 rows. Usage: make_scene.py
 """
 import json
 import os
+import sys
+
+import scene_rest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, '..', '..', 'scenes', 'Game.json')
@@ -296,11 +299,13 @@ def canvas():
         obj('CrossPromo2', [rt(TOP_RIGHT, [-205, top_row], [110, 110]), image('promo_2.png'),
                             button('OpenCrossPromo', intArgument=1)]),
         obj('RemoveAdsButton', [rt(TOP_RIGHT, [-85, top_row], [120, 120]), image('remove_ads.png', id='removeAdsImage'),
-                                button('ButtonPressedRemovedAds')], oid='buttonRemoveAds'),
+                                button('ButtonPressedRemovedAds')], oid='buttonRemoveAds',
+            active=scene_rest.REMOVE_ADS_SHOWN),
         # The level ribbon opens the level select.
         obj('LevelLabel', [rt(TOP, [0, -188], [360, 64]), sliced('level_ribbon.png', [40, 40, 40, 40]),
                            button('ShowLevelPopup')],
             [obj('Text', [stretch(), label('Level', 42, WHITE, cid='textLevel'), localized('level')])]),
+        scene_rest.event_button(sys.modules[__name__]),
         obj('TaskLine', [rt(TOP, [0, -260], [1020, 76]), sliced('task_panel.png', [45, 45, 45, 45])],
             [obj('Text', [rt([0, 0], [0, 0], [-40, 0], anchor_max=[1, 1]), label('', 46, INK, cid='textDesc'),
                           localized('')])]),
@@ -407,7 +412,7 @@ def canvas():
         'warningController': 'warningDialog',
         'languageController': 'languageDialog',
         'levelViewController': 'levelView',
-        'eventLevelViewController': None,
+        'eventLevelViewController': 'eventView',
         'inputField': 'inputField',
         'eraserPopup': None,
         'crossPromo': 'config/cross_promo.json',
@@ -426,8 +431,8 @@ def canvas():
         {'type': 'CanvasAspectFit'},
         controller,
     ], [top_bar] + folding_marks() + [scene_ads.bottom_bar(bottom + skin_screens.play_screen())]
-        + skin_screens.screens() + [level_select()] + dialogs() + [scene_ads.internet_popup()]
-        + skin_screens.banners() + overlays, oid='canvasObject')
+        + skin_screens.screens() + [level_select(), scene_rest.event_level_select(sys.modules[__name__])] + dialogs() + [scene_ads.internet_popup()]
+        + skin_screens.banners() + overlays + scene_rest.canvas_children(sys.modules[__name__]), oid='canvasObject')
 
 
 def confetti():
@@ -463,7 +468,8 @@ def stroke_feedback():
 
 def scene():
     objects = [
-        obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]}],
+        obj('Main Camera', [{'type': 'Camera', 'orthographicSize': 9.6, 'backgroundColor': [0.12, 0.12, 0.16, 1]},
+                            scene_rest.camera_setup()],
             oid='camera', tag='MainCamera', position=[0, 0, -10]),
         {'template': 'text/localize_manager.json', 'id': 'localize'},
         {'template': 'sounds/audio_manager.json'},
@@ -489,6 +495,7 @@ def scene():
         obj('AdsManagerAdmob', [{'type': 'AdsManagerAdmob'}]),
         scene_ads.consent(),
         obj('GDPRScript', [{'type': 'GDPRScript', 'id': 'gdpr', 'internetChecker': 'internetChecker'}]),
+        *scene_rest.services(sys.modules[__name__]),
         confetti(),
         stroke_feedback(),
         # Beside the level label, in the band between the top buttons and the task line that no

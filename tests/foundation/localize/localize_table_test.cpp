@@ -77,6 +77,32 @@ TEST_F(ManagerFixture, DuplicateKeyKeepsTheFirstWithAWarning) {
   EXPECT_EQ(manager->data().size(), 2u) << "the parsed table keeps every line in file order";
 }
 
+TEST_F(ManagerFixture, AByteOrderMarkIsSkippedAndBadTextIsNamedWithItsFile) {
+  manager->BuildLanguageData("\xEF\xBB\xBF" + Row("first", "f") + "\n" + Row("bad\xC3(", "b") + "\n", "text/t.tsv");
+  manager->SetCurrentLanguage(LanguageType::FRENCH);
+  EXPECT_EQ(manager->GetText("first"), "f3") << "the mark is not part of the first key";
+  EXPECT_FALSE(manager->GetText("bad\xC3("));
+  EXPECT_TRUE(logs.Contains(log::Level::Error, "text/t.tsv line 2 is not valid UTF-8"));
+  manager->BuildLanguageData("", "text/empty.tsv");
+  EXPECT_TRUE(logs.Contains(log::Level::Error, "text/empty.tsv is empty"));
+}
+
+TEST(Utf8, WellFormedOnly) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},         {"Màn 关卡 레벨", true}, {"\xF0\x9F\x98\x80", true},  // an emoji
+      {"\xC3", false},         // cut short
+      {"\xC0\xAF", false},     // overlong '/'
+      {"\xED\xA0\x80", false}, // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\x80", false},         // a lone continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST_F(ManagerFixture, MissingTableLeavesEveryKeyUnknown) {
   manager->Initialize();
   EXPECT_TRUE(manager->IsReady());

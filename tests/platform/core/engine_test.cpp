@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
@@ -271,6 +275,9 @@ TEST_F(EngineTest, BadContentNamesFileObjectAndField) {
       {R"({"name":"a","children":[{"name":"b","components":[{"type":"Probe","speed":"fast"}]}]})",
        "object 'a/b' component 'Probe': field 'speed': expected number"},
       {R"({"name":"a","components":[{"type":"Probe","target":"ghost"}]})", "field 'target'"},
+      // Used to escape as a JSON library type error.
+      {R"({"name":"a","children":[{"name":5}]})", "object 'a': field 'name': expected string"},
+      {R"({"name":"a","children":[{"template":7}]})", "field 'template': expected a path string"},
   };
   for (const Case& c : cases) {
     size_t before = engine.objects().size();
@@ -288,6 +295,38 @@ TEST_F(EngineTest, BadContentNamesFileObjectAndField) {
 TEST_F(EngineTest, MissingAssetAndEscapingPathAreErrors) {
   EXPECT_THROW(Assets::Load<Prefab>("no/such/template.json"), ContentError);
   EXPECT_THROW(Assets::Load<Prefab>("../CMakeLists.txt"), ContentError);
+  // A name the file system cannot look up used to escape as filesystem_error.
+  EXPECT_THROW(Assets::Load<Prefab>(std::string(300, 'n') + ".json"), ContentError);
+}
+
+TEST_F(EngineTest, TreesBuiltInCodeAreBoundedInDepth) {
+  Json tree = {{"name", "leaf"}};
+  for (int i = 0; i < 1000; ++i) tree = Json{{"name", "n"}, {"children", Json::array({std::move(tree)})}};
+  size_t before = engine.objects().size();
+  try {
+    BuildFromJson(tree, "deep", engine.ActiveScene(), nullptr);
+    ADD_FAILURE() << "a 1000-deep tree was built";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("objects nest deeper than 256"), std::string::npos) << std::string(e.what()).substr(0, 80);
+  }
+  Frames(1);
+  EXPECT_EQ(engine.objects().size(), before);
+}
+
+TEST_F(EngineTest, AQueuedSceneThatFailsToLoadReportsOnItsOperation) {
+  const auto root = std::filesystem::temp_directory_path() / ("qv_engine_scenes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Broken.json") << R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})";
+  const std::string previous = Assets::Root();
+  Assets::SetRoot(root.string());
+  log::LogCapture logs;
+  auto op = engine.LoadSceneAsync("Broken", true);
+  EXPECT_NO_THROW(Frames(1)) << "a broken scene used to escape the frame and end the program";
+  EXPECT_TRUE(op->isDone());
+  EXPECT_NE(op->error().find("scenes/Broken.json: object 'x' component 'Nope'"), std::string::npos) << op->error();
+  EXPECT_TRUE(logs.Contains(log::Level::Error, "Scene 'Broken' not loaded"));
+  Assets::SetRoot(previous);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(EngineTest, FindObjectsSkipsInactive) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/engine.h"
 #include "platform/render/image.h"
@@ -126,6 +130,29 @@ TEST(Image, PngRoundTripKeepsPixelsAndFormat) {
   std::fclose(bad);
   EXPECT_EQ(LoadPng((dir / "bad.png").string()), nullptr);
   EXPECT_TRUE(cap.Contains(log::Level::Error, "bad.png"));
+}
+
+TEST(Image, OnlyPngIsReadAndItsSizeIsBounded) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv_png_kinds_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  log::SetConsole(false);
+  // A BMP under a .png name used to be decoded as if it were one.
+  const unsigned char pixels[4 * 4 * 3] = {};
+  ASSERT_TRUE(stbi_write_bmp((dir / "bmp.png").string().c_str(), 4, 4, 3, pixels));
+  // A PNG whose header claims 100000 x 100000 pixels.
+  unsigned char huge[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                            0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
+  std::ofstream(dir / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
+  struct Case {
+    const char* file;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"bmp.png", "not a PNG file"}, Case{"huge.png", "is too large: 100000x100000"}}) {
+    log::LogCapture cap;
+    EXPECT_EQ(LoadPng((dir / c.file).string()), nullptr) << c.file;
+    EXPECT_TRUE(cap.Contains(log::Level::Error, c.logged)) << c.file;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Sprite, GeometryFollowsPixelsPerUnitAndPivot) {

@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/log.h"
 #include "support/services_support.h"
 
@@ -77,25 +81,34 @@ TEST(FilePrefs, DeleteAllReachesTheFile) {
   EXPECT_FALSE(again.HasKey("b"));
 }
 
-TEST(FilePrefs, UnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"{\"language\": 3, ", "not valid JSON"},
-      {"", "not valid JSON"},
-      {"[1, 2]", "not a JSON object"},
-      {"{\"language\": 3, \"ratio\": 1.5}", "ratio"},
-      {"{\"language\": 3, \"flag\": true}", "flag"},
-      {"{\"language\": 3, \"big\": 99999999999}", "big"},
-      {"{\"language\": 3, \"nested\": {\"a\": 1}}", "nested"},
-      {"{\"language\": 3, \"nothing\": null}", "nothing"},
+// A file that cannot be read at all starts an empty store; one unusable key costs that key
+// only. Either way the file is kept aside byte for byte and the unusable part is named.
+TEST(FilePrefs, UnusableFileOrKeyIsKeptAsideAndTheReadableKeysStay) {
+  struct Case {
+    std::string content;
+    const char* named;
+    bool keepsLanguage;
   };
-  for (auto& [content, named] : cases) {
-    SCOPED_TRACE(content);
+  const std::vector<Case> cases = {
+      {"{\"language\": 3, ", "not valid JSON", false},
+      {"", "not valid JSON", false},
+      {"[1, 2]", "not a JSON object", false},
+      {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than", false},
+      {"{\"language\": 3, \"ratio\": 1.5}", "ratio", true},
+      {"{\"language\": 3, \"flag\": true}", "flag", true},
+      {"{\"language\": 3, \"big\": 99999999999}", "big", true},
+      {"{\"language\": 3, \"nested\": {\"a\": 1}}", "nested", true},
+      {"{\"language\": 3, \"nothing\": null}", "nothing", true},
+  };
+  for (auto& [content, named, keepsLanguage] : cases) {
+    SCOPED_TRACE(content.substr(0, 60));
     TempDir dir;
     WriteText(dir / "prefs.json", content);
     log::LogCapture capture;
     FilePrefs prefs(dir.path());
 
-    EXPECT_FALSE(prefs.HasKey("language"));
+    EXPECT_EQ(prefs.HasKey("language"), keepsLanguage);
+    if (keepsLanguage) EXPECT_EQ(prefs.GetInt("language"), 3);
     EXPECT_TRUE(capture.Contains(log::Level::Warning, named));
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));
     auto entries = Entries(dir.path());
@@ -105,10 +118,42 @@ TEST(FilePrefs, UnusableFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(ReadText(aside), content);
 
     // Saving afterwards makes a new file and leaves the bad one alone.
-    prefs.SetInt("language", 1);
+    prefs.SetInt("score", 1);
     ASSERT_TRUE(prefs.Flush());
     EXPECT_EQ(ReadText(aside), content);
-    EXPECT_EQ(FilePrefs(dir.path()).GetInt("language"), 1);
+    FilePrefs again(dir.path());
+    EXPECT_EQ(again.GetInt("score"), 1);
+    EXPECT_EQ(again.HasKey("language"), keepsLanguage);
+  }
+}
+
+TEST(FilePrefs, TemporariesOfDeadProcessesAreRemovedAtLoad) {
+  TempDir dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string stale = "prefs.json.tmp-" + std::to_string(dead) + "-0";
+  const std::string ours = "prefs.json.tmp-" + std::to_string(::getpid()) + "-7";  // a save under way
+  const std::string other = "prefs.json.tmp-notapid-1";
+  for (const std::string& name : {stale, ours, other}) WriteText(dir / name, "{}");
+  FilePrefs prefs(dir.path());
+  EXPECT_FALSE(fs::exists(dir / stale));
+  EXPECT_TRUE(fs::exists(dir / ours));
+  EXPECT_TRUE(fs::exists(dir / other)) << "only names the saves make are touched";
+}
+
+TEST(FilePrefs, AFifoOrAFolderInPlaceOfTheFileIsNoFileAtAll) {
+  for (bool fifo : {true, false}) {
+    TempDir dir;
+    if (fifo) ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+    else fs::create_directory(dir / "prefs.json");
+    log::LogCapture capture;
+    FilePrefs prefs(dir.path());  // a FIFO used to block here for ever
+    EXPECT_TRUE(capture.Contains(log::Level::Warning, "not a regular file")) << fifo;
+    prefs.SetInt("level", 2);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(FilePrefs(dir.path()).GetInt("level"), 2);
   }
 }
 
