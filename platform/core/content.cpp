@@ -405,14 +405,6 @@ Object* ResolveExternal(const Json& j) {
 void BadReference(const std::string& id, const char* expected) {
   throw FieldError("reference '" + id + "' does not name " + expected);
 }
-std::string JsonTypeName(const Json& j) { return j.type_name(); }
-void WrongType(const char* expected, const Json& j) { WrongType(std::string(expected), j); }
-void WrongType(const std::string& expected, const Json& j) {
-  std::string shown = j.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-  throw FieldError("expected " + expected + ", got " + j.type_name() + " " + shown);
-}
-void UnknownField(const std::string& name) { throw FieldError("unknown field '" + name + "'"); }
 }  // namespace detail
 
 std::vector<GameObject*> BuildFromJson(const Json& tree, const std::string& sourceName, Scene* scene,

@@ -8,12 +8,13 @@
 #include "platform/services/safe_file.h"
 
 namespace qv {
-namespace {
 
 ServiceSlot<NotificationService>& NotificationsSlot() {
   static ServiceSlot<NotificationService> slot(MakeDefault<NotificationService, NullNotifications>);
   return slot;
 }
+
+namespace {
 
 std::string LocalText(std::chrono::system_clock::time_point t) {
   const std::time_t secs = std::chrono::system_clock::to_time_t(t);
