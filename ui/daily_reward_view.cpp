@@ -8,6 +8,7 @@
 #include "progress/eraser_catalogue.h"
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
+#include "ui/screen_fade.h"
 
 namespace qv {
 
@@ -221,16 +222,7 @@ void DailyRewardView::InitView() {
 
 void DailyRewardView::OnClickBack() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
-  if (CanvasGroup* group = canvasGroup.get()) {
-    if (!group->interactable) return;
-    group->interactable = false;
-    Ref<GameObject> object(gameObject());
-    UiTweens::Fade(*group, 0, kFadeTime).OnComplete([object] {
-      if (GameObject* g = object.get()) g->SetActive(false);
-    });
-  } else {
-    gameObject()->SetActive(false);
-  }
+  if (!FadeOutAndHide(*gameObject(), canvasGroup.get(), kFadeTime)) return;
   if (CanvasController* cc = CanvasController::current()) cc->CheckShowNotiDailyReward();
 }
 

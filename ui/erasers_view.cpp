@@ -9,6 +9,7 @@
 #include "progress/user_data.h"
 #include "ui/canvas_controller.h"
 #include "ui/rewarded_ad.h"
+#include "ui/screen_fade.h"
 
 namespace qv {
 
@@ -249,17 +250,8 @@ void ErasersView::UpdateCurrentEraser() {
 
 void ErasersView::OnClickBack() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXOneShot_Internal(SFXId::Button);
-  if (CanvasGroup* group = canvasGroup.get()) {
-    // A second press during the fade would log a second end.
-    if (!group->interactable) return;
-    group->interactable = false;
-    Ref<GameObject> object(gameObject());
-    UiTweens::Fade(*group, 0, kFadeTime).OnComplete([object] {
-      if (GameObject* g = object.get()) g->SetActive(false);
-    });
-  } else {
-    gameObject()->SetActive(false);
-  }
+  // A second press during the fade would log a second end.
+  if (!FadeOutAndHide(*gameObject(), canvasGroup.get(), kFadeTime)) return;
   LogScreen(false);
 }
 

@@ -48,16 +48,17 @@ TEST_F(SettingsManagerTest, StoredChoicesAreKeptAndTheFlipStepsDown) {
   EXPECT_TRUE(settings->_musicAudio->mute());
   EXPECT_EQ(settings->_btVibrate->sprite, settings->_sprVibrateOff) << "absent reads as 0";
   struct Case {
-    void (SettingsManager::*click)();
+    void (*click)(SettingsManager&);
     const char* key;
     int after;
-  } cases[] = {{&SettingsManager::ClickSound, "sound", 2},
-               {&SettingsManager::ClickSound, "sound", 1},
-               {&SettingsManager::ClickSound, "sound", 0},
-               {&SettingsManager::ClickMusic, "music", 1},
-               {&SettingsManager::ClickVibrate, "vibrate", 1}};
+  };
+  auto sound = [](SettingsManager& m) { m.ClickSound(); };
+  auto music = [](SettingsManager& m) { m.ClickMusic(); };
+  auto vibrate = [](SettingsManager& m) { m.ClickVibrate(); };
+  const Case cases[] = {{sound, "sound", 2}, {sound, "sound", 1}, {sound, "sound", 0},
+                        {music, "music", 1}, {vibrate, "vibrate", 1}};
   for (const Case& c : cases) {
-    (settings->*c.click)();
+    c.click(*settings);
     EXPECT_EQ(Prefs().GetInt(c.key), c.after) << c.key;
   }
   EXPECT_EQ(settings->_btSound->sprite, settings->_sprSoundOff);

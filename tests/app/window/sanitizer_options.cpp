@@ -1,0 +1,6 @@
+// SDL's offscreen video loads Mesa's EGL driver and unloads it at SDL_Quit, before the leak
+// check, so its leaks come from an unknown library and no suppression can name them. The
+// window tests keep the address and undefined-behaviour checks, without the leak check.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
