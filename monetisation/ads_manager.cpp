@@ -242,6 +242,14 @@ void AdsManager::StartPacingWait() {
   AfterRealtime(AdsInterval(), [this] { doneAdsInterval = true; });
 }
 
+// A network callback that reaches the manager only while it lives.
+template <class Body>
+auto WhileAlive(Ref<AdsManager> self, Body body) {
+  return [self, body](auto&&... args) {
+    if (AdsManager* m = self.get()) body(*m, args...);
+  };
+}
+
 // Runs the shown interstitial's close action once, then forgets it.
 static void CloseInterstitial() {
   auto close = std::move(AdsManager::interstitialAdClosedEvent);
@@ -251,12 +259,7 @@ static void CloseInterstitial() {
 
 void AdsManager::RegisterInterstitialCallbacks() {
   const Unit& u = Of(MediationFormat::Interstitial);
-  Ref<AdsManager> self(this);
-  auto with = [self](auto body) {
-    return [self, body](auto&&... args) {
-      if (AdsManager* m = self.get()) body(*m, args...);
-    };
-  };
+  auto with = [self = Ref<AdsManager>(this)](auto body) { return WhileAlive(self, body); };
   MediationCallbacks c;
   c.loaded = with([&u](AdsManager& m, const std::string&, const MediationAdInfo& info) { m.OnLoaded(u, info); });
   c.loadFailed = with([&u](AdsManager& m, const std::string&, const MediationErrorInfo& e) { m.OnLoadFailed(u, e); });
@@ -288,12 +291,7 @@ void AdsManager::RegisterInterstitialCallbacks() {
 
 void AdsManager::RegisterRewardedCallbacks() {
   const Unit& u = Of(MediationFormat::Rewarded);
-  Ref<AdsManager> self(this);
-  auto with = [self](auto body) {
-    return [self, body](auto&&... args) {
-      if (AdsManager* m = self.get()) body(*m, args...);
-    };
-  };
+  auto with = [self = Ref<AdsManager>(this)](auto body) { return WhileAlive(self, body); };
   MediationCallbacks c;
   c.loaded = with([&u](AdsManager& m, const std::string&, const MediationAdInfo& info) { m.OnLoaded(u, info); });
   c.loadFailed = with([&u](AdsManager& m, const std::string&, const MediationErrorInfo& e) { m.OnLoadFailed(u, e); });
