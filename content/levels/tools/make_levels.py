@@ -1,23 +1,24 @@
 #!/usr/bin/env python3
 """Writes the level art sources (SVG) and the design file; then run ../art/render.sh."""
+import glob
+import importlib
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import levelkit
-import levels_01
-import levels_02
-import levels_03
-import levels_04
-import levels_05
-import levels_06
-import levels_07
 
+# Every levels_*.py module beside this file contributes its level<N>() functions, so a batch of
+# levels is added by adding its module.
 LEVELS = []
-for mod in (levels_01, levels_02, levels_03, levels_04, levels_05, levels_06, levels_07):
+for path in sorted(glob.glob(os.path.join(os.path.dirname(__file__), 'levels_*.py'))):
+    mod = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
     LEVELS += [getattr(mod, n)() for n in sorted(dir(mod)) if n.startswith('level') and n[5:].isdigit()]
 LEVELS.sort(key=lambda l: l.index)
+_numbers = [l.index for l in LEVELS]
+if len(set(_numbers)) != len(_numbers):
+    sys.exit(f'level numbers defined twice: {sorted(n for n in set(_numbers) if _numbers.count(n) > 1)}')
 
 
 def main():
