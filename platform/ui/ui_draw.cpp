@@ -173,27 +173,38 @@ inline void Fetch(const uint8_t* p, TextureFormat f, float out[4]) {
 }
 
 // Stretches texels [sx0, sx1) x [sy0, sy1) (rows top first) into a dw x dh block of a
-// premultiplied RGBA buffer. Samples are clamped to the source block, so pieces of a sliced
-// sprite never bleed into each other. Each texel is converted once; every sum adds its terms
-// in tap order.
+// premultiplied RGBA buffer, of which only the samples inside `win` are made (written from
+// `dst`, the window's top-left corner), each the same as in the whole block. Samples are
+// clamped to the source block, so pieces of a sliced sprite never bleed into each other. Each
+// texel is converted once; every sum adds its terms in tap order.
 void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, uint8_t* dst, int dstStride, int dw,
-              int dh) {
+              int dh, const IntRect& win) {
   if (dw <= 0 || dh <= 0 || sx1 <= sx0 || sy1 <= sy0 || !tex.IsCreated() || tex.width() == 0) return;
+  if (win.Empty() || win.x0 < 0 || win.y0 < 0 || win.x1 > dw || win.y1 > dh) return;
   const int lx = std::clamp(static_cast<int>(std::floor(sx0)), 0, tex.width() - 1);
   const int hx = std::clamp(static_cast<int>(std::ceil(sx1)), lx + 1, tex.width());
   const int ly = std::clamp(static_cast<int>(std::floor(sy0)), 0, tex.height() - 1);
   const int hy = std::clamp(static_cast<int>(std::ceil(sy1)), ly + 1, tex.height());
   const Taps tx(sx0, sx1, dw, lx, hx);
   const Taps ty(sy0, sy1, dh, ly, hy);
-  const int rows = hy - ly, cols = hx - lx;
+  // The source rows the window's rows read.
+  int r0 = hy - ly, r1 = 0;
+  for (int i = win.y0; i < win.y1; ++i) {
+    const size_t off = static_cast<size_t>(ty.offset[static_cast<size_t>(i)]);
+    for (int k = 0; k < ty.count[static_cast<size_t>(i)]; ++k) {
+      r0 = std::min(r0, ty.index[off + k]);
+      r1 = std::max(r1, ty.index[off + k] + 1);
+    }
+  }
+  const int cols = hx - lx, ww = win.Width();
   const size_t bpp = static_cast<size_t>(tex.bytesPerPixel());
   std::vector<float> src(static_cast<size_t>(cols) * 4);
-  std::vector<float> mid(static_cast<size_t>(rows) * dw * 4, 0.0f);
-  for (int y = 0; y < rows; ++y) {
+  std::vector<float> mid(static_cast<size_t>(std::max(0, r1 - r0)) * ww * 4, 0.0f);
+  for (int y = r0; y < r1; ++y) {
     const uint8_t* row = tex.data() + (static_cast<size_t>(ly + y) * tex.width() + lx) * bpp;
     for (int x = 0; x < cols; ++x) Fetch(row + x * bpp, tex.format(), &src[static_cast<size_t>(x) * 4]);
-    float* out = &mid[static_cast<size_t>(y) * dw * 4];
-    for (int j = 0; j < dw; ++j) {
+    float* out = &mid[static_cast<size_t>(y - r0) * ww * 4];
+    for (int j = win.x0; j < win.x1; ++j) {
       const size_t off = static_cast<size_t>(tx.offset[static_cast<size_t>(j)]);
       const int n = tx.count[static_cast<size_t>(j)];
       float acc[4] = {0, 0, 0, 0};
@@ -202,21 +213,21 @@ void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, ui
         const float wt = tx.w[off + k];
         for (int c = 0; c < 4; ++c) acc[c] += t[c] * wt;
       }
-      std::memcpy(out + j * 4, acc, sizeof acc);
+      std::memcpy(out + (j - win.x0) * 4, acc, sizeof acc);
     }
   }
-  std::vector<float> acc(static_cast<size_t>(dw) * 4);
-  for (int i = 0; i < dh; ++i) {
+  std::vector<float> acc(static_cast<size_t>(ww) * 4);
+  for (int i = win.y0; i < win.y1; ++i) {
     const size_t off = static_cast<size_t>(ty.offset[static_cast<size_t>(i)]);
     const int n = ty.count[static_cast<size_t>(i)];
     std::fill(acc.begin(), acc.end(), 0.0f);
     for (int k = 0; k < n; ++k) {
-      const float* s = &mid[static_cast<size_t>(ty.index[off + k]) * dw * 4];
+      const float* s = &mid[static_cast<size_t>(ty.index[off + k] - r0) * ww * 4];
       const float wt = ty.w[off + k];
       for (size_t q = 0; q < acc.size(); ++q) acc[q] += s[q] * wt;
     }
-    uint8_t* out = dst + static_cast<size_t>(i) * dstStride;
-    for (int j = 0; j < dw; ++j) {
+    uint8_t* out = dst + static_cast<size_t>(i - win.y0) * dstStride;
+    for (int j = 0; j < ww; ++j) {
       const float a = std::clamp(acc[j * 4 + 3], 0.0f, 255.0f);
       out[j * 4 + 3] = static_cast<uint8_t>(a + 0.5f);
       for (int c = 0; c < 3; ++c) out[j * 4 + c] = static_cast<uint8_t>(std::clamp(acc[j * 4 + c], 0.0f, a) + 0.5f);
@@ -273,6 +284,16 @@ IntRect PixelRect(const UiAffine& m, const Rect& r) {
 
 IntRect TargetBox(const Texture& t) { return IntRect{0, 0, t.width(), t.height()}; }
 
+// What of an axis-aligned stretch at `dst` to keep, in stretch pixels: all of it, so that
+// moving or clipping it costs no rebuild, unless it holds more than twice the frame's pixels;
+// then only the part inside `shown`.
+IntRect KeptWindow(const IntRect& dst, const IntRect& shown, const Texture& target) {
+  const IntRect all{0, 0, dst.Width(), dst.Height()};
+  if (int64_t(dst.Width()) * dst.Height() <= 2 * int64_t(target.width()) * target.height()) return all;
+  const IntRect part = dst.Intersect(shown);
+  return IntRect{part.x0 - dst.x0, part.y0 - dst.y0, part.x1 - dst.x0, part.y1 - dst.y0};
+}
+
 }  // namespace
 
 // ---- Image ----------------------------------------------------------------------------------------
@@ -287,9 +308,12 @@ struct Stretch {
   const Texture* texture = nullptr;
   uint64_t spriteVersion = 0, textureVersion = 0;
   int w = 0, h = 0;
+  // The part of the w x h stretch that is kept: all of it, unless the stretch would be far
+  // larger than the frame, when only what the frame shows of it is made.
+  IntRect win;
   bool sliced = false;
   Vec4 borderPx{0};
-  // Premultiplied RGBA, rows top first: as stretched, and with the colour laid over.
+  // Premultiplied RGBA of the window, rows top first: as stretched, and with the colour laid over.
   std::vector<uint8_t> base;
   std::vector<uint8_t> px;
   uint64_t tintKey = ~0ull;
@@ -300,15 +324,15 @@ struct Stretch {
   std::vector<Row> rows;
 
   Vec4 srcBorder{0};
-  void Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx);
+  void Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx, const IntRect& window);
   void Solid(int width, int height);
   void Spans();
   // px = base times the colour (premultiplied), redone only when the colour changes.
   void Tint(const Modulate& m);
-  bool Matches(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border) const {
+  bool Matches(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border, const IntRect& window) const {
     return sprite == s && texture == s->texture().get() && spriteVersion == s->version() &&
            (!texture || textureVersion == texture->contentVersion()) && w == width && h == height && sliced == slice &&
-           borderPx == bpx && srcBorder == border;
+           borderPx == bpx && srcBorder == border && win == window;
   }
   size_t Bytes() const { return base.capacity() + px.capacity(); }
 };
@@ -322,9 +346,9 @@ constexpr size_t kEarlierBytes = size_t(4) << 20;
 struct Image::Cache : Stretch {
   std::vector<Stretch> earlier;  // most recent first
   // Makes the stretch current when one was kept; false when it must be built.
-  bool Recall(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border) {
+  bool Recall(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border, const IntRect& window) {
     for (size_t i = 0; i < earlier.size(); ++i) {
-      if (!earlier[i].Matches(s, width, height, slice, bpx, border)) continue;
+      if (!earlier[i].Matches(s, width, height, slice, bpx, border, window)) continue;
       Stretch found = std::move(earlier[i]);
       earlier.erase(earlier.begin() + static_cast<std::ptrdiff_t>(i));
       Keep();
@@ -360,12 +384,13 @@ void Stretch::Tint(const Modulate& m) {
 }
 
 void Stretch::Spans() {
-  rows.assign(static_cast<size_t>(h), Row{0, 0, 0, 0});
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* p = &px[static_cast<size_t>(y) * w * 4];
-    Row r{w, 0, 0, 0};
+  const int ww = win.Width(), wh = win.Height();
+  rows.assign(static_cast<size_t>(wh), Row{0, 0, 0, 0});
+  for (int y = 0; y < wh; ++y) {
+    const uint8_t* p = &px[static_cast<size_t>(y) * ww * 4];
+    Row r{ww, 0, 0, 0};
     int runStart = -1, bestLen = 0;
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < ww; ++x) {
       const uint8_t a = p[x * 4 + 3];
       if (a) {
         r.first = std::min(r.first, x);
@@ -392,30 +417,41 @@ void Stretch::Solid(int width, int height) {
   texture = nullptr;
   w = width;
   h = height;
+  win = IntRect{0, 0, w, h};
   sliced = false;
   base.assign(static_cast<size_t>(w) * h * 4, 255);
   tintKey = ~0ull;
 }
 
-void Stretch::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx) {
+void Stretch::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx, const IntRect& window) {
   sprite = &s;
   texture = s.texture().get();
   spriteVersion = s.version();
   textureVersion = texture ? texture->contentVersion() : 0;
   w = width;
   h = height;
+  win = window;
   sliced = slice;
   borderPx = bpx;
-  base.assign(static_cast<size_t>(w) * h * 4, 0);
+  base.assign(static_cast<size_t>(win.Width()) * win.Height() * 4, 0);
   tintKey = ~0ull;
   const Texture& tex = *s.texture();
   const Rect& sr = s.rect();
   // Sprite rectangles count y up from the bottom; texture rows run top first.
   const float left = sr.x, right = sr.x + sr.width;
   const float top = tex.height() - (sr.y + sr.height), bottom = tex.height() - sr.y;
-  const size_t stride = static_cast<size_t>(w) * 4;
+  const size_t stride = static_cast<size_t>(win.Width()) * 4;
+  // One piece: the samples of `dest` (in stretch pixels) from texels [sx0, sx1) x [sy0, sy1).
+  auto piece = [&](float sx0, float sy0, float sx1, float sy1, const IntRect& dest) {
+    const IntRect part = dest.Intersect(win);
+    if (part.Empty()) return;
+    const IntRect inPiece{part.x0 - dest.x0, part.y0 - dest.y0, part.x1 - dest.x0, part.y1 - dest.y0};
+    Resample(tex, sx0, sy0, sx1, sy1,
+             base.data() + static_cast<size_t>(part.y0 - win.y0) * stride + static_cast<size_t>(part.x0 - win.x0) * 4,
+             static_cast<int>(stride), dest.Width(), dest.Height(), inPiece);
+  };
   if (!slice) {
-    Resample(tex, left, top, right, bottom, base.data(), static_cast<int>(stride), w, h);
+    piece(left, top, right, bottom, IntRect{0, 0, w, h});
     return;
   }
   // Nine pieces. Source borders in sprite pixels (left, bottom, right, top); destination
@@ -429,8 +465,7 @@ void Stretch::Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx
     for (int i = 0; i < 3; ++i) {
       const int dw = dxs[i + 1] - dxs[i], dh = dys[j + 1] - dys[j];
       if (dw <= 0 || dh <= 0 || sxs[i + 1] <= sxs[i] || sys[j + 1] <= sys[j]) continue;
-      Resample(tex, sxs[i], sys[j], sxs[i + 1], sys[j + 1], base.data() + dys[j] * stride + dxs[i] * 4,
-               static_cast<int>(stride), dw, dh);
+      piece(sxs[i], sys[j], sxs[i + 1], sys[j + 1], IntRect{dxs[i], dys[j], dxs[i + 1], dys[j + 1]});
     }
 }
 
@@ -449,16 +484,19 @@ Image::~Image() = default;
 
 namespace {
 
-// Copies a cache (its size is the destination's) with its top-left corner at (X0, Y0), only
-// inside `area`.
-void BlitCache(Texture& target, const Image::Cache& c, int X0, int Y0, const IntRect& area, uint32_t a256) {
+// Copies a cache (its size is the destination's) with its top-left corner at (left, top),
+// only inside `area` and the cache's window.
+void BlitCache(Texture& target, const Image::Cache& c, int left, int top, IntRect area, uint32_t a256) {
+  const int X0 = left + c.win.x0, Y0 = top + c.win.y0, ww = c.win.Width();
+  area = area.Intersect(IntRect{X0, Y0, X0 + ww, Y0 + c.win.Height()});
+  if (area.Empty()) return;
   uint8_t* px = target.RawData();
   const size_t stride = static_cast<size_t>(target.stride());
   for (int y = area.y0; y < area.y1; ++y) {
     const auto& r = c.rows[static_cast<size_t>(y - Y0)];
     const int x0 = std::max(area.x0, X0 + r.first), x1 = std::min(area.x1, X0 + r.last);
     if (x0 >= x1) continue;
-    const uint8_t* s = &c.px[(static_cast<size_t>(y - Y0) * c.w + (x0 - X0)) * 4];
+    const uint8_t* s = &c.px[(static_cast<size_t>(y - Y0) * ww + (x0 - X0)) * 4];
     uint8_t* d = px + y * stride + static_cast<size_t>(x0) * 4;
     if (a256 != 256) {
       BlendRow(d, s, x1 - x0, a256);
@@ -532,7 +570,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
   if (target.format() != TextureFormat::RGBA32) return;
   const UiAffine& M = node.toScreen;
 
-  auto ensure = [&](int w, int h, float pixelScale) {
+  auto ensure = [&](int w, int h, float pixelScale, const IntRect& window) {
     if (!sprite || !sprite->texture()) {
       if (!cache_ || cache_->sprite || cache_->w != w || cache_->h != h || cache_->px.empty()) {
         if (!cache_) cache_ = std::make_unique<Cache>();
@@ -550,11 +588,11 @@ void Image::Draw(Texture& target, const UiNode& node) {
       if (d.y + d.w > h) d.y = d.y * h / (d.y + d.w), d.w = h - d.y;
       dst = Vec4(std::round(d.x), std::round(d.y), std::round(d.z), std::round(d.w));
     }
-    if (cache_ && cache_->Matches(sprite.get(), w, h, slice, dst, border)) return;
+    if (cache_ && cache_->Matches(sprite.get(), w, h, slice, dst, border, window)) return;
     if (!cache_) cache_ = std::make_unique<Cache>();
-    if (cache_->Recall(sprite.get(), w, h, slice, dst, border)) return;
+    if (cache_->Recall(sprite.get(), w, h, slice, dst, border, window)) return;
     cache_->srcBorder = border;
-    cache_->Build(*sprite, w, h, slice, dst);
+    cache_->Build(*sprite, w, h, slice, dst, window);
   };
 
   if (M.ScreenAxisAligned()) {
@@ -577,7 +615,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
         FillRect(target, part, m);
         return;
       }
-      ensure(dst.Width(), dst.Height(), node.pixelScale);
+      ensure(dst.Width(), dst.Height(), node.pixelScale, KeptWindow(dst, area, target));
       cache_->Tint(Modulate(own));
       BlitCache(target, *cache_, dst.x0, dst.y0, part, a256);
       return;
@@ -589,7 +627,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
   const int cw = std::max(1, static_cast<int>(std::lround(r.width * sx)));
   const int ch = std::max(1, static_cast<int>(std::lround(r.height * sy)));
   if (cw > 8192 || ch > 8192) return;
-  ensure(cw, ch, node.pixelScale);
+  ensure(cw, ch, node.pixelScale, IntRect{0, 0, cw, ch});
   const IntRect box = QuadBox(M, r).Intersect(area);
   if (box.Empty()) return;
   const UiAffine inv = M.Inverse();
