@@ -384,7 +384,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (auto [size, goal] : {std::pair{"540/960", 4.0}, std::pair{"1080/1920", 16.0}}) {
+    for (const auto& sizeGoal : {std::pair{"540/960", 4.0}, std::pair{"1080/1920", 16.0}}) {
+      const char* size = sizeGoal.first;
+      const double goal = sizeGoal.second;
       auto get = [&](const char* b) {
         auto it = figures_.find(std::string(b) + "/" + size);
         return it == figures_.end() ? Figures{} : it->second;

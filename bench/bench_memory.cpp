@@ -83,7 +83,7 @@ void B5_Memory(benchmark::State& state) {
         r.levels = levels;
       }
     std::vector<std::thread> children;
-    for (auto& [name, run] : runs) children.emplace_back([&run] { Play(run); });
+    for (auto& entry : runs) children.emplace_back([&run = entry.second] { Play(run); });
     for (auto& c : children) c.join();
     double longest = 0;
     for (auto& [name, run] : runs) longest = std::max(longest, run.seconds);

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of tests/fuzz (or those named) for SECONDS each (default 300) in a clang
-# tree with address and undefined-behaviour checks. New inputs that reach more code go to
-# build-fuzz/corpus/<target>; an input that crashes is kept in tests/fuzz/crashes/<target>,
+# tree with address and undefined-behaviour checks (the sanitizer tree, build-asan). New inputs
+# that reach more code go to build-asan/corpus/<target>; an input that crashes is kept in tests/fuzz/crashes/<target>,
 # where ./test.sh replays it from then on.
 #   scripts/fuzz.sh [SECONDS] [target ...]      e.g. scripts/fuzz.sh 60 record png
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${QUORVEL_FUZZ_BUILD:-$ROOT/build-fuzz}"
+BUILD="$("$ROOT/scripts/sanitizer_tree.sh")"
 SECONDS_EACH="${1:-300}"
 shift || true
-if [ ! -f "$BUILD/build.ninja" ]; then
-  CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON >/dev/null
-fi
 cmake --build "$BUILD" -j"${QUORVEL_JOBS:-4}" --target fuzz_targets
 targets=("$@")
 if ((${#targets[@]} == 0)); then

@@ -15,7 +15,7 @@ SpritePtr Stamp(int w, int h, Inside inside) {
   auto t = std::make_shared<Texture>(w, h, TextureFormat::RGBA32);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) t->SetPixel(x, y, inside(x + 0.5f, y + 0.5f) ? colors::White : colors::Clear);
-  return Sprite::Create(t, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+  return Sprite::Create(t, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 TEST(StampReachTest, MeasuresTheClearedCircleAndTheReachOfKnownShapes) {
@@ -52,7 +52,7 @@ TEST(StampReachTest, MeasuresTheClearedCircleAndTheReachOfKnownShapes) {
 TEST(StampReachTest, AFaintStampClearsNothingCompletely) {
   auto t = std::make_shared<Texture>(64, 64, TextureFormat::RGBA32);
   t->Fill(Color(1, 1, 1, 0.9f));  // hides 90 %: the cover still shows through
-  const StampReach m = MeasureStamp(*Sprite::Create(t, Rect(0, 0, 64, 64)), 1.0f);
+  const StampReach m = MeasureStamp(*Sprite::Create(t, Rect{0, 0, 64, 64}), 1.0f);
   EXPECT_EQ(m.clearedRadius, 0.0f);
   EXPECT_GT(m.reach, 0.3f);
 }

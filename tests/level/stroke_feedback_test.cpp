@@ -14,7 +14,7 @@ namespace {
 SpritePtr Dot() {
   auto t = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32);
   t->Fill(colors::White);
-  return Sprite::Create(t, Rect(0, 0, 8, 8));
+  return Sprite::Create(t, Rect{0, 0, 8, 8});
 }
 
 class StrokeFeedbackTest : public LevelContentFixture {

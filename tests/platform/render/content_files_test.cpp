@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ContentFiles : public ::testing::Test {
- protected:
+ public:  // the fault table takes the loaders by member pointer
   void SetUp() override {
     previousRoot_ = Assets::Root();
     root_ = fs::temp_directory_path() / ("qv_content_files_" + std::to_string(::getpid()));

@@ -14,7 +14,7 @@ SpritePtr Gradient(int n) {
     for (int x = 0; x < n; ++x)
       tex->SetPixel(x, y, Color(x / float(n - 1), y / float(n - 1), ((x * 7 + y * 3) % n) / float(n - 1),
                                 0.5f + 0.5f * ((x + y) % 2)));
-  return Sprite::Create(tex, Rect(0, 0, float(n), float(n)));
+  return Sprite::Create(tex, Rect{0, 0, float(n), float(n)});
 }
 
 TEST_F(ImageStretch, AnImageLargerThanTheFrameDrawsAsTheWholeStretchWould) {
