@@ -23,41 +23,16 @@
 #include "tools/level_solution.h"
 #include "tools/solution_replayer.h"
 #include "ui/canvas_controller.h"
+#include "mouse_script.h"
 
 namespace qv {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrame = test::MouseScript::kFrame;
 
-SDL_Event Mouse(Uint32 type, Vec2 p) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = static_cast<int>(p.x);
-    e.motion.y = static_cast<int>(p.y);
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-  }
-  return e;
-}
-
-class AdPlayer {
+class AdPlayer : public test::MouseScript {
  public:
-  void Frame(Engine&, Window& window) {
-    window_ = &window;
-    if (++frames_ > 60 * 180 && phase_ != Phase::Done) Fail("the run took more than three minutes of game time");
-    if (!timeline_.empty()) {
-      for (SDL_Event& e : timeline_.front()) SDL_PushEvent(&e);
-      timeline_.pop_front();
-      return;
-    }
-    Decide();
-  }
+  AdPlayer() : MouseScript(60 * 180, "the run took more than three minutes of game time") {}
 
   bool warningInstead = false;
   bool rewardedShown = false;
@@ -67,46 +42,10 @@ class AdPlayer {
   bool interstitialShown = false;
   bool closeHiddenAtFirst = false;
   bool nextLevelAfterClose = false;
-  std::string error;
-
  private:
-  enum class Phase { WaitLevel, PressHint, WatchRewarded, CheckHint, Stroke, AfterStroke, PressNext, WatchInterstitial, CheckNext, Done };
+  enum class Phase { WaitLevel, PressHint, WatchRewarded, CheckHint, Stroke, AfterStroke, PressNext, WatchInterstitial, CheckNext };
 
-  void Fail(const std::string& why) {
-    if (error.empty()) error = why;
-    Quit();
-  }
-  void Quit() {
-    timeline_.clear();
-    SDL_Event q{};
-    q.type = SDL_QUIT;
-    timeline_.push_back({});
-    timeline_.push_back({q});
-    phase_ = Phase::Done;
-  }
-  void Wait(int frames) {
-    for (int i = 0; i < frames; ++i) timeline_.emplace_back();
-  }
-  Vec2 ToWindow(Vec2 framePixel) const {
-    const auto& fr = FrameRenderer::Get();
-    int x, y, w, h;
-    window_->FrameRect(fr.width(), fr.height(), x, y, w, h);
-    return {x + framePixel.x * w / fr.width(), y + framePixel.y * h / fr.height()};
-  }
-  void ClickAt(const Rect& r) {
-    const Vec2 p = ToWindow({r.x + r.width / 2, r.y + r.height / 2});
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, p)});
-    timeline_.emplace_back();
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, p)});
-  }
-  bool Click(Component* control) {
-    auto* rt = control ? control->GetComponent<RectTransform>() : nullptr;
-    if (!rt || !control->gameObject()->activeInHierarchy()) return false;
-    ClickAt(rt->ScreenRect());
-    return true;
-  }
-
-  void Decide() {
+  void Decide() override {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
     HouseAdScreen* ads = HouseAdScreen::Existing();
@@ -156,12 +95,7 @@ class AdPlayer {
         const auto* solution = gc->levelController->gameObject()->GetComponent<LevelSolution>();
         const SolutionStroke* stroke = solution ? solution->Stage(gc->levelStageIndex) : nullptr;
         if (!stroke || stroke->points.size() < 4) return Fail("a level without a solution stroke");
-        std::vector<Vec2> samples = SolutionReplayer::FingerSamples(stroke->points, *Camera::main(), 6.0f, kFrame);
-        timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, ToWindow(samples.front()))});
-        for (size_t i = 1; i < samples.size(); ++i) timeline_.push_back({Mouse(SDL_MOUSEMOTION, ToWindow(samples[i]))});
-        Wait(60);
-        timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, ToWindow(samples.back()))});
-        Wait(10);
+        Drag(stroke->points);
         phase_ = Phase::AfterStroke;
         return;
       }
@@ -203,15 +137,10 @@ class AdPlayer {
           Quit();
         }
         return;
-      case Phase::Done:
-        return;
     }
   }
 
-  Window* window_ = nullptr;
   Phase phase_ = Phase::WaitLevel;
-  std::deque<std::vector<SDL_Event>> timeline_;
-  int frames_ = 0;
   int levelBefore_ = 0;
 };
 

@@ -35,45 +35,19 @@
 #include "ui/daily_reward_view.h"
 #include "ui/erasers_view.h"
 #include "ui/popup_unlock_eraser.h"
+#include "mouse_script.h"
 
 namespace qv {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-SDL_Event Mouse(Uint32 type, Vec2 p) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = static_cast<int>(p.x);
-    e.motion.y = static_cast<int>(p.y);
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.x = static_cast<int>(p.x);
-    e.button.y = static_cast<int>(p.y);
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-  }
-  return e;
-}
+constexpr double kFrame = test::MouseScript::kFrame;
 
 // Plays the game through the window's event queue, one decision per frame once the scheduled
 // events of earlier decisions have gone out.
-class Player {
+class Player : public test::MouseScript {
  public:
-  Player(int levels, std::filesystem::path data) : levels_(levels), data_(std::move(data)) {}
-
-  void Frame(Engine&, Window& window) {
-    window_ = &window;
-    if (++frames_ > 60 * 240 && !closing_) Fail("the run took more than four minutes of game time");
-    if (!timeline_.empty()) {
-      for (SDL_Event& e : timeline_.front()) SDL_PushEvent(&e);
-      timeline_.pop_front();
-      return;
-    }
-    Decide();
-  }
+  Player(int levels, std::filesystem::path data)
+      : MouseScript(60 * 240, "the run took more than four minutes of game time"), levels_(levels), data_(std::move(data)) {}
 
   int won = 0;
   bool failedStrokeKeptTheLevel = false;
@@ -87,12 +61,10 @@ class Player {
   bool heldStillWhilePaused = false;
   bool settingsOpened = false;
   bool settingsClosed = false;
-  std::string error;
-
  private:
   enum class Phase {
     WaitLevel, Stroke, CheckFailedStroke, AfterStroke, LoseFocus, CheckPaused,
-    OpenSettings, CloseSettings, CheckClosed, PressNext, Close, Done,
+    OpenSettings, CloseSettings, CheckClosed, PressNext, Close,
     OpenDaily, ClaimDaily, CloseDaily, OpenCollection, ChooseSkin, CloseCollection
   };
 
@@ -111,53 +83,6 @@ class Player {
     return Json::parse(prefs["user_data"].get<std::string>()).value("level", 0);
   }
 
-  void Fail(const std::string& why) {
-    if (error.empty()) error = why;
-    Close();
-  }
-  void Close() {
-    timeline_.clear();
-    SDL_Event q{};
-    q.type = SDL_QUIT;
-    Later(2, {q});
-    closing_ = true;
-    phase_ = Phase::Done;
-  }
-  void Wait(int frames) { Later(frames, {}); }
-  void Later(int frames, std::vector<SDL_Event> events) {
-    for (int i = 1; i < frames; ++i) timeline_.emplace_back();
-    timeline_.push_back(std::move(events));
-  }
-
-  Vec2 ToWindow(Vec2 framePixel) const {
-    const auto& fr = FrameRenderer::Get();
-    int x, y, w, h;
-    window_->FrameRect(fr.width(), fr.height(), x, y, w, h);
-    return {x + framePixel.x * w / fr.width(), y + framePixel.y * h / fr.height()};
-  }
-
-  // A press and lift at the centre of a control, as a mouse click sends them.
-  bool Click(Component* control) {
-    auto* rt = control ? control->GetComponent<RectTransform>() : nullptr;
-    if (!rt || !control->gameObject()->activeInHierarchy()) return false;
-    const Rect r = rt->ScreenRect();
-    const Vec2 p = ToWindow({r.x + r.width / 2, r.y + r.height / 2});
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, p)});
-    timeline_.emplace_back();
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, p)});
-    return true;
-  }
-
-  void Drag(const std::vector<Vec2>& worldPath) {
-    const Camera* camera = Camera::main();
-    std::vector<Vec2> samples = SolutionReplayer::FingerSamples(worldPath, *camera, 6.0f, kFrame);
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONDOWN, ToWindow(samples.front()))});
-    for (size_t i = 1; i < samples.size(); ++i) timeline_.push_back({Mouse(SDL_MOUSEMOTION, ToWindow(samples[i]))});
-    Wait(60);  // the finger rests while the eraser catches up
-    timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, ToWindow(samples.back()))});
-    Wait(10);
-  }
-
   // The brush stamp the stroke controller erases with.
   static SpritePtr BrushStamp() {
     GameController* gc = GameController::Current();
@@ -165,7 +90,7 @@ class Player {
     return brush && brush->spriteRenderer ? brush->spriteRenderer->sprite : nullptr;
   }
 
-  void Decide() {
+  void Decide() override {
     GameController* gc = GameController::Current();
     CanvasController* cc = CanvasController::current();
     if (!gc || !cc) return Fail("the game scene has no game controller or main screen");
@@ -315,25 +240,19 @@ class Player {
         phase_ = Phase::WaitLevel;
         return;
       case Phase::Close:
-        return Close();
-      case Phase::Done:
-        return;
+        return Quit();
     }
   }
 
   int levels_;
   std::filesystem::path data_;
   std::uint64_t framesAtPause_ = 0;
-  Window* window_ = nullptr;
   Phase phase_ = Phase::WaitLevel;
-  std::deque<std::vector<SDL_Event>> timeline_;
-  int frames_ = 0;
   int stageBefore_ = 0;
   bool triedShortStroke_ = false;
   bool dailyTried_ = false;
   bool skinTried_ = false;
   SpritePtr stampBefore_;
-  bool closing_ = false;
 };
 
 TEST(WindowEndToEnd, FiveLevelsWithTheMouseThenTheRecordIsSavedOnClose) {
