@@ -198,28 +198,32 @@ def level8():
     pile.add(union(pile, ps, '#ffffff', d=0.18, rim='#cfe4f5'), gloss(-1.6, 0.1, 0.4, 0.12))
     L.layer('snow_pile', 20, pile, erasable=True)
 
+    # The snowman leans right on the pile and waves over it, so the last pass must stop short.
     sm = Doc()
-    sx = 2.7
+    sx = 1.95
     sm.add(union(sm, circle(sx, -2.1, 0.85) + circle(sx, -0.85, 0.62) + circle(sx, 0.15, 0.46), '#ffffff', d=0.14, rim='#cfe4f5'))
     sm.add(eye(sx - 0.16, 0.24, 0.8), eye(sx + 0.16, 0.24, 0.8))
     sm.add(fill(poly([(sx, 0.12), (sx, 0.0), (sx + 0.45, 0.04)]), '#ff8a2b', sw=0.05))
     for y in (-0.6, -0.95, -1.9):
         sm.add(fill(circle(sx, y, 0.08), INK, outline=False))
-    sm.add(line([(sx - 0.55, -0.8), (sx - 1.2, -0.3)], '#8a5a2b', 0.09), line([(sx + 0.55, -0.8), (sx + 1.15, -0.35)], '#8a5a2b', 0.09))
+    sm.add(line([(sx - 0.55, -0.75), (sx - 0.85, 0.0), (sx - 1.05, 0.25)], '#8a5a2b', 0.09),
+           line([(sx - 0.85, 0.0), (sx - 1.15, 0.05)], '#8a5a2b', 0.07),
+           line([(sx + 0.55, -0.8), (sx + 1.15, -0.35)], '#8a5a2b', 0.09))
     sm.add(shade(sm, rect(sx, 0.58, 0.9, 0.14, 0.04), '#3a3a4a', d=0.02), shade(sm, rect(sx, 0.85, 0.6, 0.5, 0.06), '#3a3a4a', d=0.04))
     sm.add(shade(sm, rect(sx, -0.3, 1.0, 0.2, 0.08), '#4fa3ff', d=0.03))
     L.layer('snowman', 21, sm, erasable=True)
 
     sp = Doc()
-    for x, y, r in ((-3.0, 0.3, .35), (0.6, 0.4, .3), (-1.2, 0.6, .4)):
+    for x, y, r in ((-3.0, 0.3, .35), (-0.2, 0.6, .3), (-1.6, 0.8, .4)):
         sp.add(sparkle(x, y, r))
-    sp.add(fill(poly([(0.65, -1.45), (1.6, -1.0), (1.6, -1.9)]), '#fff6a8', outline=False, opacity=0.7))
+    sp.add(fill(poly([(0.65, -1.45), (1.1, -1.25), (1.1, -1.65)]), '#fff6a8', outline=False, opacity=0.7))
     L.layer('headlights', 30, sp)
 
     L.stage(erase=['snow_pile', 'snowman'], hint=['snow_pile'],
             valid=[row_points((-1.6, -1.0, -0.4), -0.75) + row_points((-2.2, -1.4, -0.6, 0.1), -1.5) + row_points((-2.0, -1.0, 0.0), -2.2)],
-            invalid=[[(2.7, -2.1), (2.7, -0.85), (2.7, 0.15), (2.05, -1.9)]],
-            solution=zigzag(-3.0, 0.85, (-0.75, -1.5, -2.2)), enabled=['headlights'])
+            invalid=[[(sx, -2.1), (sx, -0.85), (sx, 0.15), (sx - 0.6, -1.75), (sx - 0.9, 0.05)]],
+            solution=[(-3.0, -0.75), (-0.1, -0.75), (0.35, -1.5), (-2.9, -1.5), (-2.9, -2.2), (0.3, -2.2)],
+            enabled=['headlights'])
     return L
 
 

@@ -133,7 +133,8 @@ def level17():
     L.layer('leaves', 20, lv, erasable=True)
 
     ms = Doc()
-    for x, y, s, c in ((-2.7, 0.1, 0.7, '#e8394a'), (2.75, -2.0, 0.6, '#b36bff')):
+    # Both stand in the rim of the pile, so the passes stop short of them.
+    for x, y, s, c in ((-2.15, -0.3, 0.62, '#e8394a'), (2.1, -2.0, 0.58, '#b36bff')):
         ms.add(shade(ms, rect(x, y - 0.35 * s, 0.35 * s, 0.75 * s, 0.1), '#fff6e6', d=0.03))
         ms.add(shade(ms, path(f'M{f(x - s)} {f(y)} Q{f(x)} {f(y + 1.2 * s)} {f(x + s)} {f(y)} Z'), c, d=0.06))
         for dx, dy in ((-0.4, 0.25), (0.15, 0.45), (0.5, 0.15)):
@@ -145,8 +146,8 @@ def level17():
     L.layer('hearts', 40, hs)
 
     L.stage(erase=['leaves'], valid=[row_points((-0.8, 0, 0.8), -0.3) + row_points((-1.0, 0, 1.0), -1.1) + row_points((-0.8, 0, 0.8), -1.9)],
-            invalid=[[(-2.7, 0.3), (-2.7, -0.1), (-2.3, 0.1)], [(2.75, -1.8), (2.75, -2.2), (2.35, -2.0)]],
-            solution=[(-1.3, -0.3), (1.9, -0.3), (1.6, -1.1), (-1.6, -1.1), (-1.2, -1.9), (1.3, -1.9)], enabled=['hearts'])
+            invalid=[[(-2.15, -0.1), (-2.15, -0.5), (-1.8, -0.3)], [(2.1, -1.8), (2.1, -2.2), (1.72, -2.0)]],
+            solution=[(-0.7, -0.3), (1.9, -0.3), (1.35, -1.1), (-1.35, -1.1), (-1.2, -1.9), (0.8, -1.9)], enabled=['hearts'])
     return L
 
 
@@ -206,12 +207,45 @@ def level18():
     return L
 
 
+def birthday_table(doc):
+    """A party room at dusk: papered wall, a window with the moon, a long table with a cloth."""
+    out = full_rect('#c9b8f0')
+    for i in range(8):
+        for j in range(12):
+            out += fill(circle(-4.9 + i * 1.4 + (0.7 if j % 2 else 0), 8.6 - j * 1.3, 0.12), '#b7a3e8', outline=False)
+    out += shade(doc, rect(3.2, 4.4, 2.6, 2.4, 0.1), '#fff4e4', d=0.08) + fill(rect(3.2, 4.4, 2.2, 2.0), doc.vgrad('#2a3f86', '#5a74c9'), sw=SW * .7)
+    out += fill(circle(3.7, 4.9, 0.35), '#fff3b8', outline=False) + line([(3.2, 3.4), (3.2, 5.4)], '#fff4e4', 0.1)
+    out += shade(doc, rect(0, -6.3, 10.8, 6.6), '#8a5a3a', d=0.0)
+    out += shade(doc, path('M-5.6 -2.45 L5.6 -2.45 L5.6 -4.2 Q4.2 -3.7 2.8 -4.2 Q1.4 -3.7 0 -4.2 Q-1.4 -3.7 -2.8 -4.2 Q-4.2 -3.7 -5.6 -4.2 Z'),
+                  '#ffffff', d=0.1, rim='#dfe3f0')
+    for x in (-4.2, -1.4, 1.4, 4.2):
+        out += fill(circle(x, -3.3, 0.14), '#ff8fb0', outline=False)
+    out += line([(-5.6, 6.2), (-2.7, 5.5), (0, 6.0), (2.7, 5.5), (5.6, 6.2)], INK, 0.05, True)
+    for i, x in enumerate((-4.4, -3.0, -1.6, -0.2, 1.2)):
+        y = 5.95 - 0.45 * math.sin((x + 5.6) / 2.8 * math.pi) ** 2
+        out += fill(poly([(x - .35, y + .1), (x + .35, y + .1), (x, y - .65)]), ['#ff5c7a', '#ffc83d', '#4fb6ff', '#62d26f'][i % 4], sw=SW * .7)
+    return out
+
+
+def candle(doc, x, y0, h, c):
+    """A candle standing on y0, flame and glow above it."""
+    out = shade(doc, rect(x, y0 + h / 2, 0.3, h, 0.06), c, d=0.04)
+    for k in range(int(h / 0.4)):
+        out += line([(x - 0.15, y0 + 0.2 + k * 0.4), (x + 0.15, y0 + 0.4 + k * 0.4)], '#ffffff', 0.06)
+    top = y0 + h
+    out += fill(circle(x, top + 0.55, 0.5), doc.rgrad('#ffe38a', '#ffe38a', 0.6, 0.0), outline=False)
+    out += fill(path(f'M{f(x)} {f(top + 0.05)} Q{f(x - 0.25)} {f(top + 0.3)} {f(x)} {f(top + 0.85)} Q{f(x + 0.25)} {f(top + 0.3)} {f(x)} {f(top + 0.05)} Z'),
+                '#ffb13b', sw=0.05)
+    return out
+
+
 def level19():
     L = Level(19, 'level_cake_ring', 1019, 'Find the ring, mind the candles!', pop='cake')
     bg = Doc()
-    bg.add(kitchen(bg))
+    bg.add(birthday_table(bg))
     L.layer('background', 0, bg, full=True)
 
+    rx = -0.45   # the ring sits left in the cream; one candle is pushed into the cream beside it
     ck = Doc()
     ck.add(shade(ck, ellipse(0, -2.7, 3.2, 0.5), '#ffffff', d=0.08, rim='#cfd6e6'))
     ck.add(shade(ck, rect(0, -1.6, 5.0, 2.2, 0.2), '#ffb3cb', d=0.16))
@@ -219,34 +253,33 @@ def level19():
     ck.add(fill(path('M-2.5 -0.55 Q-2.0 -1.1 -1.5 -0.6 Q-1.0 -1.1 -0.5 -0.6 Q0 -1.1 0.5 -0.6 Q1.0 -1.1 1.5 -0.6 Q2.0 -1.1 2.5 -0.55 L2.5 -0.4 L-2.5 -0.4 Z'), '#ffffff', sw=SW * .8))
     for x in (-1.8, -0.6, 0.6, 1.8):
         ck.add(fill(circle(x, -1.9, 0.16), '#ff5c7a', sw=0.05))
-    ck.add(shade(ck, path('M-0.35 0.1 L0.35 0.1 L0.45 0.55 L-0.45 0.55 Z'), '#3a62b8', d=0.03))
-    ck.add(f'<g fill="none" stroke="{INK}" stroke-width="0.24">{circle(0, 0.95, 0.42)}</g>')
-    ck.add(f'<g fill="none" stroke="#ffc83d" stroke-width="0.12">{circle(0, 0.95, 0.42)}</g>')
-    ck.add(shade(ck, poly([(0, 1.22), (0.28, 1.5), (0, 1.75), (-0.28, 1.5)]), '#a8e1ff', d=0.04))
+    ck.add(shade(ck, path(f'M{f(rx - 0.35)} 0.1 L{f(rx + 0.35)} 0.1 L{f(rx + 0.45)} 0.55 L{f(rx - 0.45)} 0.55 Z'), '#3a62b8', d=0.03))
+    ck.add(f'<g fill="none" stroke="{INK}" stroke-width="0.24">{circle(rx, 0.95, 0.42)}</g>')
+    ck.add(f'<g fill="none" stroke="#ffc83d" stroke-width="0.12">{circle(rx, 0.95, 0.42)}</g>')
+    ck.add(shade(ck, poly([(rx, 1.22), (rx + 0.28, 1.5), (rx, 1.75), (rx - 0.28, 1.5)]), '#a8e1ff', d=0.04))
     L.layer('cake', 10, ck)
 
     cr = Doc()
     cr.add(union(cr, circle(0, 0.3, 1.05) + circle(-0.7, 0.7, 0.75) + circle(0.7, 0.75, 0.75) + circle(0, 1.3, 0.85) + circle(0, 2.0, 0.5), '#fff7ee', d=0.12, rim='#f0d6c0'))
     cr.add(line([(-1.0, 0.5), (0, 0.9), (1.0, 0.5)], '#f0d6c0', 0.07, True), line([(-0.6, 1.4), (0, 1.7), (0.6, 1.4)], '#f0d6c0', 0.07, True))
-    cr.add(shade(cr, circle(0.05, 2.35, 0.28), '#e8233a', d=0.04))
+    cr.add(shade(cr, circle(-0.3, 2.35, 0.28), '#e8233a', d=0.04))
     L.layer('cream', 20, cr, erasable=True)
 
     cd = Doc()
-    for x, c in ((-2.0, '#4fb6ff'), (2.0, '#62d26f')):
-        cd.add(shade(cd, rect(x, 0.75, 0.3, 1.2, 0.06), c, d=0.04))
-        cd.add(line([(x - 0.15, 0.4), (x + 0.15, 0.6)], '#ffffff', 0.06), line([(x - 0.15, 0.8), (x + 0.15, 1.0)], '#ffffff', 0.06))
-        cd.add(fill(circle(x, 1.9, 0.5), cd.rgrad('#ffe38a', '#ffe38a', 0.6, 0.0), outline=False))
-        cd.add(fill(path(f'M{x} 1.4 Q{x - 0.25} 1.65 {x} 2.2 Q{x + 0.25} 1.65 {x} 1.4 Z'), '#ffb13b', sw=0.05))
+    cd.add(candle(cd, 0.75, 0.35, 1.3, '#62d26f'))
+    cd.add(candle(cd, -2.15, 0.15, 1.2, '#4fb6ff'))
     L.layer('candles', 25, cd)
 
     sp = Doc()
-    for x, y, r in ((-0.9, 1.6, .3), (0.9, 1.7, .35), (0.0, 2.4, .25)):
+    for x, y, r in ((-1.35, 1.6, .3), (-1.0, 2.5, .25), (0.0, 2.8, .25)):
         sp.add(sparkle(x, y, r))
     L.layer('ring_shine', 40, sp)
 
-    L.stage(erase=['cream'], valid=[row_points((-0.4, 0.4), 1.6) + row_points((-0.6, 0, 0.6), 0.9) + row_points((-0.5, 0.5), 0.2)],
-            invalid=[[(-2.0, 1.8), (-2.0, 1.4), (-2.0, 1.0)], [(2.0, 1.8), (2.0, 1.4), (2.0, 1.0)]],
-            solution=[(-0.9, 2.2), (0.9, 2.2), (0.9, 1.6), (-0.95, 1.6), (-0.95, 0.9), (0.95, 0.9), (0.95, 0.2), (-0.95, 0.2), (-0.8, -0.4), (0.8, -0.4)],
+    L.stage(erase=['cream'], valid=[row_points((rx - 0.35, rx + 0.35), 1.6) + row_points((rx - 0.5, rx, rx + 0.45), 0.9) +
+                                    row_points((rx - 0.45, rx + 0.4), 0.2)],
+            invalid=[[(-2.15, 1.8), (-2.15, 1.4), (-2.15, 1.0)], [(0.75, 2.0), (0.75, 1.5), (0.75, 1.0), (0.75, 0.5)]],
+            solution=[(-1.0, 2.0), (-0.25, 1.95), (-0.15, 1.6), (-1.1, 1.6), (-1.1, 0.9), (-0.2, 0.9), (-0.2, 0.2),
+                      (-1.1, 0.2), (-0.8, -0.35), (-0.2, -0.35)],
             enabled=['ring_shine'])
     return L
 
