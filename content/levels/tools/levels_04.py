@@ -248,15 +248,16 @@ def haunted(doc):
 
 
 def level14():
-    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?', pop='kitten')
+    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?', pop='mouse')
     bg = Doc()
     bg.add(haunted(bg))
     L.layer('background', 0, bg, full=True)
 
     kt = Doc()
-    kt.add(critter(kt, 0, -0.7, 0.95, 'cat', '#9aa0b8', '#f4f4fa', 'happy'))
+    kt.add(line([(0.6, -2.5), (1.3, -2.3), (1.2, -1.6)], INK, 0.2, True), line([(0.6, -2.5), (1.3, -2.3), (1.2, -1.6)], '#ffb0c0', 0.1, True))
+    kt.add(critter(kt, 0, -0.7, 0.95, 'mouse', '#9aa0b8', '#f4f4fa', 'happy'))
     kt.add(shade(kt, rect(0, -2.6, 1.6, 0.3, 0.08), '#8a5a2b', d=0.03))
-    L.layer('kitten', 10, kt)
+    L.layer('mouse', 10, kt)
 
     gh = Doc()
     sheet = path('M-1.75 -2.6 Q-1.9 1.5 -1.2 2.4 Q0 3.6 1.2 2.4 Q1.9 1.5 1.75 -2.6 Q1.3 -2.2 0.9 -2.7 Q0.45 -2.2 0 -2.7 Q-0.45 -2.2 -0.9 -2.7 Q-1.3 -2.2 -1.75 -2.6 Z')

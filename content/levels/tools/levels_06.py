@@ -24,11 +24,12 @@ def level21():
         bg.add(fill(ellipse(x, -4.0, 1.0, 0.18), '#8fd3ff', outline=False, opacity=0.8))
     L.layer('background', 0, bg, full=True)
 
+    # The driver sits in the front window, clear of the pillar between the windows.
     dv = Doc()
     dv.add(fill(rect(0.3, 1.0, 3.4, 1.4), '#bfe9ff', outline=False))
-    dv.add(critter(dv, 0.7, 0.9, 0.62, 'dog', '#f7e0b0', '#fff6e6', 'open', body=False))
-    dv.add(shade(dv, rect(0.7, 1.6, 1.0, 0.2, 0.08), '#e8394a', d=0.02))
-    dv.add(f'<g fill="none" stroke="{INK}" stroke-width="0.14">{circle(-0.6, 0.55, 0.45)}</g>')
+    dv.add(critter(dv, 1.1, 0.9, 0.62, 'dog', '#f7e0b0', '#fff6e6', 'open', body=False))
+    dv.add(shade(dv, rect(1.1, 1.6, 1.0, 0.2, 0.08), '#e8394a', d=0.02))
+    dv.add(f'<g fill="none" stroke="{INK}" stroke-width="0.14">{circle(2.05, 0.55, 0.4)}</g>')
     L.layer('driver', 5, dv)
 
     car = Doc()
@@ -36,7 +37,7 @@ def level21():
     win = path('M-1.2 0.35 L-0.75 1.6 L1.9 1.6 L2.4 0.35 Z')
     car.add(f'<g mask="{car.holes(win)}">' + shade(car, body, '#ffc83d', d=0.16) + '</g>')
     car.add(f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{win}</g>')
-    car.add(line([(0.6, 0.35), (0.6, 1.6)], INK, 0.14), line([(0.6, 0.2), (0.6, -2.0)], dark('#ffc83d', .3), 0.06))
+    car.add(line([(-0.05, 0.35), (-0.05, 1.6)], INK, 0.14), line([(-0.05, 0.2), (-0.05, -2.0)], dark('#ffc83d', .3), 0.06))
     car.add(fill(rect(-0.1, -0.4, 0.5, 0.12, 0.06), INK, outline=False), fill(rect(1.4, -0.4, 0.5, 0.12, 0.06), INK, outline=False))
     car.add(fill(ellipse(3.8, -0.8, 0.16, 0.28), '#fff6a8', sw=0.05), fill(rect(-3.85, -0.8, 0.14, 0.4, 0.04), '#ff5c7a', sw=0.05))
     for wx in (-2.4, 2.4):
@@ -167,27 +168,30 @@ def tomb(doc):
 
 
 def level23():
-    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!', pop='cat')
+    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!', pop='bear')
     bg = Doc()
     bg.add(tomb(bg))
     L.layer('background', 0, bg, full=True)
 
+    dy = -0.85   # the figure stands on the plinth (its feet at the plinth's top, y -2.1)
+    s = 1.1
     ct = Doc()
-    ct.add(critter(ct, 0, 1.0, 1.1, 'cat', '#e8b26a', '#fff1dc', 'happy'))
-    ct.add(shade(ct, path('M-0.8 -0.05 Q0 -0.6 0.8 -0.05 L0.7 -0.35 Q0 -0.85 -0.7 -0.35 Z'), '#3a62b8', d=0.04))
-    ct.add(shade(ct, circle(0, -0.65, 0.2), '#ffd23f', d=0.03))
-    L.layer('cat', 10, ct)
+    ct.add(f'<g transform="translate(0 {f(dy)})">' + critter(ct, 0, 1.0, s, 'bear', '#b9824e', '#f2d3a8', 'happy') +
+           shade(ct, path('M-0.8 -0.05 Q0 -0.6 0.8 -0.05 L0.7 -0.35 Q0 -0.85 -0.7 -0.35 Z'), '#3a62b8', d=0.04) +
+           shade(ct, circle(0, -0.65, 0.2), '#ffd23f', d=0.03) + '</g>')
+    L.layer('bear', 10, ct)
 
     mm = Doc()
-    shape = (circle(0, 1.0, 1.2) + poly([(-0.35, 1.9), (-0.95, 1.65), (-0.85, 2.35)]) + poly([(0.35, 1.9), (0.95, 1.65), (0.85, 2.35)]) +
+    shape = (circle(0, 1.0, 1.2) + circle(-0.72 * s, 1.0 + 0.72 * s, 0.36 * s) + circle(0.72 * s, 1.0 + 0.72 * s, 0.36 * s) +
              ellipse(0, -0.35, 1.05, 0.95) + ellipse(0, -0.75, 0.9, 0.8))
     cid = mm.clip(shape)
-    mm.add(union(mm, shape, '#efe6cf', d=0.14, rim='#cfc3a4'))
+    wrap = union(mm, shape, '#efe6cf', d=0.14, rim='#cfc3a4')
     bands = ''.join(line([(-1.6, y), (1.6, y + 0.35 * (1 if i % 2 else -1))], '#cfc3a4', 0.1) for i, y in enumerate([2.3 - k * 0.42 for k in range(10)]))
-    mm.add(f'<g clip-path="url(#{cid})">{bands}</g>')
-    mm.add(fill(ellipse(-0.42, 1.12, 0.22, 0.12), INK, outline=False), fill(ellipse(0.42, 1.12, 0.22, 0.12), INK, outline=False))
-    mm.add(fill(circle(-0.37, 1.16, 0.05), '#ffffff', outline=False), fill(circle(0.47, 1.16, 0.05), '#ffffff', outline=False))
-    mm.add(line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], INK, 0.3, True), line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], '#efe6cf', 0.16, True))
+    wrap += f'<g clip-path="url(#{cid})">{bands}</g>'
+    wrap += fill(ellipse(-0.42, 1.12, 0.22, 0.12), INK, outline=False) + fill(ellipse(0.42, 1.12, 0.22, 0.12), INK, outline=False)
+    wrap += fill(circle(-0.37, 1.16, 0.05), '#ffffff', outline=False) + fill(circle(0.47, 1.16, 0.05), '#ffffff', outline=False)
+    wrap += line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], INK, 0.3, True) + line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], '#efe6cf', 0.16, True)
+    mm.add(f'<g transform="translate(0 {f(dy)})">{wrap}</g>')
     L.layer('bandages', 20, mm, erasable=True)
 
     pr = Doc()
@@ -199,11 +203,12 @@ def level23():
     L.layer('tomb_props', 30, pr)
 
     sp = Doc()
-    sp.add(hearts(sp, [(-1.8, 2.2, .35), (1.9, 2.5, .4)]))
+    sp.add(hearts(sp, [(-1.8, 2.2 + dy, .35), (1.9, 2.5 + dy, .4)]))
     L.layer('hearts', 40, sp)
 
-    L.stage(erase=['bandages'], valid=[row_points((-0.5, 0.5), 1.8) + row_points((-0.8, 0, 0.8), 1.05) + row_points((-0.8, 0, 0.8), 0.3) + row_points((-0.6, 0.6), -0.45) + row_points((-0.5, 0.5), -1.1)],
-            solution=zigzag(-1.8, 1.8, (2.0, 1.05, 0.3, -0.45, -1.1)), enabled=['hearts'])
+    pts = row_points((-0.5, 0.5), 1.8) + row_points((-0.8, 0, 0.8), 1.05) + row_points((-0.8, 0, 0.8), 0.3) + row_points((-0.6, 0.6), -0.45) + row_points((-0.5, 0.5), -1.1)
+    L.stage(erase=['bandages'], valid=[[(x, y + dy) for x, y in pts]],
+            solution=zigzag(-1.8, 1.8, [y + dy for y in (2.0, 1.05, 0.3, -0.45, -1.1)]), enabled=['hearts'])
     return L
 
 
