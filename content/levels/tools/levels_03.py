@@ -4,6 +4,7 @@ import random
 from svgkit import *
 from levelkit import Level, zigzag, row_points
 from levels_02 import hearts
+from svgkit import fox as svg_fox
 
 
 def night_city(doc):
@@ -305,9 +306,7 @@ def level9():
     L.layer('background', 0, bg, full=True)
 
     fox = Doc()
-    fox.add(line([(0.7, -1.9), (1.9, -1.6), (2.1, -0.6)], INK, 0.62, True), line([(0.7, -1.9), (1.9, -1.6), (2.1, -0.6)], '#f0782a', 0.46, True))
-    fox.add(fill(circle(2.1, -0.5, 0.2), '#ffffff', sw=0.06))
-    fox.add(critter(fox, 0, -0.25, 1.0, 'fox', '#f0782a', '#ffffff', 'happy'))
+    fox.add(svg_fox(fox, 0, -0.25, 1.0))
     L.layer('fox', 10, fox)
 
     bush = Doc()
