@@ -284,51 +284,97 @@ def level19():
     return L
 
 
+def hallway(doc):
+    out = full_rect('#bfe0c4')
+    for i in range(12):
+        out += fill(rect(-5.0 + i * 0.9, 0, 0.3, 19.2), '#afd4b5', outline=False)
+    out += shade(doc, rect(0, -4.2, 10.8, 2.4), '#f4ead8', d=0.0)
+    for i in range(6):
+        out += shade(doc, rect(-4.5 + i * 1.8, -4.2, 1.3, 1.6, 0.08), '#f4ead8', d=0.05, rim='#d9cdb6')
+    out += line([(-5.4, -3.0), (5.4, -3.0)], INK, SW)
+    out += shade(doc, rect(0, -7.4, 10.8, 4.4), '#b8794a', d=0.0)
+    for i in range(8):
+        out += line([(-5.4 + i * 1.5, -5.4), (-6.2 + i * 1.7, -9.6)], dark('#b8794a', .2), 0.05)
+    out += line([(-5.4, -5.4), (5.4, -5.4)], INK, SW)
+    return out
+
+
+MIRROR_SCALE = 0.8
+EMPTY_MIRROR, PENGUIN_MIRROR = (-2.55, 1.4), (2.55, 1.4)
+
+
+def in_mirror(pos, svg):
+    """Draws art made for a mirror centred at (0, 1.3) into the mirror at pos."""
+    return f'<g transform="translate({f(pos[0])} {f(pos[1])}) scale({MIRROR_SCALE}) translate(0 -1.3)">{svg}</g>'
+
+
+def mirror_point(pos, x, y):
+    return pos[0] + MIRROR_SCALE * x, pos[1] + MIRROR_SCALE * (y - 1.3)
+
+
 def level20():
+    # Two steamed-up mirrors; only the one with a shadow on the floor before it has someone in it.
     L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflection')
     bg = Doc()
-    bg.add(bathroom(bg))
+    bg.add(hallway(bg))
     L.layer('background', 0, bg, full=True)
 
     rf = Doc()
-    rf.add(fill(ellipse(0, 1.3, 2.4, 3.0), rf.vgrad('#dff3ff', '#a9d8f0'), outline=False))
-    rf.add(shade(rf, ellipse(0, -0.2, 1.3, 1.5), '#2d2f45', d=0.1))
-    rf.add(fill(ellipse(0, -0.35, 0.85, 1.15), '#ffffff', outline=False))
-    rf.add(shade(rf, circle(0, 1.5, 1.05), '#2d2f45', d=0.1))
-    rf.add(fill(path('M-0.85 1.4 Q-0.8 2.2 -0.2 2.0 Q0 1.8 0.2 2.0 Q0.8 2.2 0.85 1.4 Q0.6 0.6 0 0.6 Q-0.6 0.6 -0.85 1.4 Z'), '#ffffff', outline=False))
-    rf.add(eye(-0.35, 1.55, 0.9), eye(0.35, 1.55, 0.9))
-    rf.add(fill(poly([(-0.25, 1.2), (0.25, 1.2), (0, 0.95)]), '#ffb13b', sw=0.05))
-    rf.add(fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False), fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False))
-    rf.add(shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03), fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05))
-    rf.add(union(rf, circle(0.3, 1.0, 0.15) + circle(0.5, 0.95, 0.12) + circle(0.1, 0.95, 0.1), '#ffffff', d=0.02, rim='#dde8f0', sw=0.04))
+    wall = fill(ellipse(0, 1.3, 2.4, 3.0), rf.vgrad('#dff3ff', '#a9d8f0'), outline=False)
+    pen = wall
+    pen += shade(rf, ellipse(0, -0.2, 1.3, 1.5), '#2d2f45', d=0.1)
+    pen += fill(ellipse(0, -0.35, 0.85, 1.15), '#ffffff', outline=False)
+    pen += shade(rf, circle(0, 1.5, 1.05), '#2d2f45', d=0.1)
+    pen += fill(path('M-0.85 1.4 Q-0.8 2.2 -0.2 2.0 Q0 1.8 0.2 2.0 Q0.8 2.2 0.85 1.4 Q0.6 0.6 0 0.6 Q-0.6 0.6 -0.85 1.4 Z'), '#ffffff', outline=False)
+    pen += eye(-0.35, 1.55, 0.9) + eye(0.35, 1.55, 0.9)
+    pen += fill(poly([(-0.25, 1.2), (0.25, 1.2), (0, 0.95)]), '#ffb13b', sw=0.05)
+    pen += fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False) + fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False)
+    pen += shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03) + fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05)
+    rf.add(in_mirror(PENGUIN_MIRROR, pen))
     L.layer('reflection', 10, rf)
+    em = Doc()
+    em.add(in_mirror(EMPTY_MIRROR, wall + line([(-1.6, -0.4), (1.6, -0.4)], '#c9e4f2', 0.12)))
+    L.layer('empty_reflection', 11, em)
 
-    st = Doc()
-    st.add(shade(st, ellipse(0, 1.3, 2.45, 3.05), '#e9f1f6', d=0.2, rim='#c7d3dc'))
-    rnd = random.Random(20)
-    for i in range(22):
-        x, y = rnd.uniform(-1.9, 1.9), rnd.uniform(-1.2, 3.8)
-        if (x / 2.2) ** 2 + ((y - 1.3) / 2.8) ** 2 < 0.9:
-            r = rnd.uniform(0.06, 0.14)
-            st.add(fill(ellipse(x, y, r, r * 1.3), '#cddbe4', outline=False), fill(circle(x - r * .3, y + r * .4, r * .35), '#ffffff', outline=False))
-    st.add(line([(-1.3, 3.3), (-0.3, 3.9)], '#ffffff', 0.12, opacity=0.8))
-    L.layer('steam', 20, st, erasable=True)
+    def steam(seed):
+        st = Doc()
+        art = shade(st, ellipse(0, 1.3, 2.45, 3.05), '#e9f1f6', d=0.2, rim='#c7d3dc')
+        rnd = random.Random(seed)
+        for i in range(22):
+            x, y = rnd.uniform(-1.9, 1.9), rnd.uniform(-1.2, 3.8)
+            if (x / 2.2) ** 2 + ((y - 1.3) / 2.8) ** 2 < 0.9:
+                r = rnd.uniform(0.06, 0.14)
+                art += fill(ellipse(x, y, r, r * 1.3), '#cddbe4', outline=False) + fill(circle(x - r * .3, y + r * .4, r * .35), '#ffffff', outline=False)
+        art += line([(-1.3, 3.3), (-0.3, 3.9)], '#ffffff', 0.12, opacity=0.8)
+        return art, st
+    for name, pos, seed, order in (('steam', PENGUIN_MIRROR, 20, 20), ('steam_empty', EMPTY_MIRROR, 21, 21)):
+        art, st = steam(seed)
+        st.add(in_mirror(pos, art))
+        L.layer(name, order, st, erasable=True)
 
     fr = Doc()
-    fr.add(shade(fr, ring(f'M-2.85 1.3 A2.85 3.45 0 1 0 2.85 1.3 A2.85 3.45 0 1 0 -2.85 1.3 Z', f'M-2.4 1.3 A2.4 3.0 0 1 1 2.4 1.3 A2.4 3.0 0 1 1 -2.4 1.3 Z'), '#ffb13b', d=0.12))
-    fr.add(shade(fr, path('M-2.9 -3.0 L2.9 -3.0 L2.6 -3.7 L-2.6 -3.7 Z'), '#ffffff', d=0.1, rim='#d0d6e6'))
-    fr.add(shade(fr, rect(0, -4.6, 1.0, 1.6, 0.1), '#ffffff', d=0.08, rim='#d0d6e6'))
-    fr.add(shade(fr, rect(0.3, -2.6, 0.15, 0.6), '#c9ccd9', d=0.02))
-    fr.add(shade(fr, rect(-1.9, -2.55, 0.6, 0.7, 0.1), '#ff8fb5', d=0.04), shade(fr, rect(-1.95, -1.95, 0.1, 0.7, 0.04, rot=8), '#4fb6ff', d=0.02))
+    frame = shade(fr, ring('M-2.85 1.3 A2.85 3.45 0 1 0 2.85 1.3 A2.85 3.45 0 1 0 -2.85 1.3 Z',
+                            'M-2.4 1.3 A2.4 3.0 0 1 1 2.4 1.3 A2.4 3.0 0 1 1 -2.4 1.3 Z'), '#ffb13b', d=0.12)
+    frame += shade(fr, rect(0, -2.4, 0.5, 0.5, 0.1), '#ffb13b', d=0.05)
+    for pos in (EMPTY_MIRROR, PENGUIN_MIRROR):
+        fr.add(in_mirror(pos, frame))
+    # The shadow of whoever stands before the right-hand mirror, out of the picture.
+    px = PENGUIN_MIRROR[0]
+    fr.add(fill(ellipse(px, -6.3, 1.2, 0.5) + circle(px, -5.6, 0.55) + poly([(px - 1.0, -6.0), (px - 1.9, -6.5), (px - 1.0, -6.4)]) +
+                poly([(px + 1.0, -6.0), (px + 1.9, -6.5), (px + 1.0, -6.4)]) + ellipse(px - 0.45, -6.85, 0.3, 0.14) +
+                ellipse(px + 0.45, -6.85, 0.3, 0.14), '#3a2a1e', outline=False, opacity=0.45))
     L.layer('mirror_frame', 30, fr)
 
     sp = Doc()
-    for x, y, r in ((-1.7, 3.5, .35), (1.8, 3.2, .3), (1.9, -0.6, .3)):
+    for x, y, r in ((px - 1.3, 2.6, .3), (px + 1.3, 2.3, .26), (px + 1.3, -0.4, .26)):
         sp.add(sparkle(x, y, r))
     L.layer('shine', 40, sp)
 
-    rows = (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)
-    L.stage(erase=['steam'], valid=[row_points((-0.4, 0.4), 3.2) + row_points((-0.8, 0.8), 2.4) + row_points((-0.9, 0, 0.9), 1.6) +
-                                    row_points((-0.9, 0, 0.9), 0.8) + row_points((-0.8, 0.8), 0.0) + row_points((-0.6, 0.6), -0.8)],
-            solution=zigzag(-2.2, 2.2, rows), enabled=['shine'])
+    pts = (row_points((-0.4, 0.4), 3.2) + row_points((-0.8, 0.8), 2.4) + row_points((-0.9, 0, 0.9), 1.6) +
+           row_points((-0.9, 0, 0.9), 0.8) + row_points((-0.8, 0.8), 0.0) + row_points((-0.6, 0.6), -0.8))
+    rows = [mirror_point(PENGUIN_MIRROR, 0, y)[1] for y in (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)]
+    L.stage(erase=['steam', 'steam_empty'], hint=['steam'],
+            valid=[[mirror_point(PENGUIN_MIRROR, x, y) for x, y in pts]],
+            invalid=[[mirror_point(EMPTY_MIRROR, x, y) for x, y in ((0, 2.6), (-0.9, 1.3), (0.9, 1.3), (0, 0.0))]],
+            solution=zigzag(px - 1.4, px + 1.4, rows), enabled=['shine'])
     return L
