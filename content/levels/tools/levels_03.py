@@ -359,51 +359,67 @@ def sunset_castle(doc):
 
 
 def level10():
+    # The smoke over the castle is the obvious answer and hides nothing; the tail sticking out of
+    # the other cloud says who is puffing.
     L = Level(10, 'level_smoke_dragon', 1010, "What's making all that smoke?", pop='dragon')
+    k, ox = 0.85, -1.9
+
+    def here(svg):
+        return f'<g transform="translate({ox} 0) scale({k})">{svg}</g>'
+
+    def world(pts):
+        return [(ox + k * x, k * y) for x, y in pts]
     bg = Doc()
     bg.add(sunset_castle(bg))
     L.layer('background', 0, bg, full=True)
 
     dr = Doc()
     g = '#5cc96a'
+    tail = [(-0.9, -2.0), (-2.3, -2.7), (-2.9, -3.6), (-2.6, -4.4)]
+    dr.add(here(line(tail, INK, 0.5, True) + line(tail, g, 0.32, True) +
+                shade(dr, poly([(-2.6, -4.0), (-3.05, -4.75), (-2.2, -4.65)]), '#ffe38a', d=0.04)))
+    body = Doc()
     for sx in (-1, 1):
-        dr.add(shade(dr, path(f'M{sx * 0.8} 0.2 Q{sx * 2.6} 1.6 {sx * 2.4} -0.4 Q{sx * 1.9} -0.2 {sx * 1.7} -0.8 Q{sx * 1.3} -0.5 {sx * 0.9} -1.0 Z'), '#3f9e57', d=0.1))
-    dr.add(shade(dr, ellipse(0, -1.2, 1.3, 1.4), g, d=0.14))
+        body.add(shade(dr, path(f'M{sx * 0.8} 0.2 Q{sx * 2.6} 1.6 {sx * 2.4} -0.4 Q{sx * 1.9} -0.2 {sx * 1.7} -0.8 Q{sx * 1.3} -0.5 {sx * 0.9} -1.0 Z'), '#3f9e57', d=0.1))
+    body.add(shade(dr, ellipse(0, -1.2, 1.3, 1.4), g, d=0.14))
     for i in range(3):
-        dr.add(fill(rect(0, -0.6 - i * 0.5, 1.0 - i * 0.15, 0.3, 0.15), '#ffe38a', sw=SW * 0.7))
+        body.add(fill(rect(0, -0.6 - i * 0.5, 1.0 - i * 0.15, 0.3, 0.15), '#ffe38a', sw=SW * 0.7))
     for sx in (-1, 1):
-        dr.add(shade(dr, poly([(sx * 0.5, 1.9), (sx * 0.95, 2.9), (sx * 0.95, 1.6)]), '#ffe38a', d=0.04))
-    dr.add(shade(dr, circle(0, 1.1, 1.1), g, d=0.12))
-    dr.add(shade(dr, ellipse(0, 0.5, 0.85, 0.55), '#7fdc8a', d=0.06))
-    dr.add(fill(circle(-0.25, 0.6, 0.08), INK, outline=False), fill(circle(0.25, 0.6, 0.08), INK, outline=False))
-    dr.add(eye(-0.45, 1.45, 1.0), eye(0.45, 1.45, 1.0), gloss(-0.5, 1.9, 0.25, 0.1))
-    dr.add(line([(-0.35, 0.3), (0, 0.15), (0.35, 0.3)], INK, 0.07, True))
+        body.add(shade(dr, poly([(sx * 0.5, 1.9), (sx * 0.95, 2.9), (sx * 0.95, 1.6)]), '#ffe38a', d=0.04))
+    body.add(shade(dr, circle(0, 1.1, 1.1), g, d=0.12))
+    body.add(shade(dr, ellipse(0, 0.5, 0.85, 0.55), '#7fdc8a', d=0.06))
+    body.add(fill(circle(-0.25, 0.6, 0.08), INK, outline=False), fill(circle(0.25, 0.6, 0.08), INK, outline=False))
+    body.add(eye(-0.45, 1.45, 1.0), eye(0.45, 1.45, 1.0), gloss(-0.5, 1.9, 0.25, 0.1))
+    body.add(line([(-0.35, 0.3), (0, 0.15), (0.35, 0.3)], INK, 0.07, True))
     for sx in (-1, 1):
-        dr.add(shade(dr, ellipse(sx * 0.7, -2.5, 0.45, 0.28), g, d=0.05))
+        body.add(shade(dr, ellipse(sx * 0.7, -2.5, 0.45, 0.28), g, d=0.05))
+    dr.add(here(''.join(body.parts)))
     L.layer('dragon', 10, dr)
 
     grey, rim = '#b3b8c6', '#8d93a6'
     sl, sr = Doc(), Doc()
-    sl.add(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16))
-    sl.add(gloss(-1.3, 2.3, 0.35, 0.14))
-    sr.add(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16))
-    sr.add(gloss(0.3, -0.1, 0.35, 0.14))
+    sl.add(here(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16) + gloss(-1.3, 2.3, 0.35, 0.14)))
+    sr.add(here(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16) + gloss(0.3, -0.1, 0.35, 0.14)))
     L.layer('smoke_top', 20, sl, erasable=True)
     L.layer('smoke_bottom', 21, sr, erasable=True)
+    sc = Doc()
+    sc.add(union(sc, circle(2.3, 0.9, 0.9) + circle(3.3, 1.2, 1.0) + circle(2.0, -0.2, 0.8) + circle(3.1, 0.0, 0.95) +
+                 circle(1.6, 2.0, 0.7) + circle(2.7, 2.3, 0.6), grey, rim=rim, d=0.16), gloss(2.0, 1.6, 0.3, 0.12))
+    L.layer('smoke_castle', 22, sc, erasable=True)
 
     pf = Doc()
-    for x, y, r in ((-2.4, 3.6, 0.45), (-3.0, 4.4, 0.32), (1.8, 3.3, 0.38), (2.3, 4.0, 0.26)):
+    for x, y, r in ((-2.4, 3.3, 0.42), (-2.9, 4.1, 0.32), (-2.5, 4.8, 0.24), (-0.9, 3.0, 0.3)):
         pf.add(union(pf, circle(x, y, r) + circle(x + r * 0.8, y - r * 0.2, r * 0.7), grey, rim=rim, d=0.06))
     L.layer('smoke_puffs', 15, pf)
 
     fl = Doc()
-    fl.add(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08))
-    fl.add(fill(circle(0, 3.2, 0.22), '#ffe45c', outline=False))
-    fl.add(hearts(fl, [(-1.9, 1.4, .35), (1.9, 1.0, .4)]))
+    fl.add(here(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08) +
+                fill(circle(0, 3.2, 0.22), '#ffe45c', outline=False) + hearts(fl, [(-1.9, 1.4, .35), (1.9, 1.0, .4)])))
     L.layer('hearts', 30, fl)
 
-    L.stage(erase=['smoke_top', 'smoke_bottom'],
-            valid=[row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45),
-                   row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4)],
-            solution=zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4)), enabled=['hearts'])
+    L.stage(erase=['smoke_top', 'smoke_bottom', 'smoke_castle'], hint=['smoke_top', 'smoke_bottom'],
+            valid=[world(row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45)),
+                   world(row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4))],
+            invalid=[[(2.3, 0.9), (3.3, 1.2), (2.2, -0.2), (3.1, 0.0), (1.9, 2.0)]],
+            solution=world(zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4))), enabled=['hearts'])
     return L

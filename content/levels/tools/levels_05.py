@@ -164,7 +164,8 @@ def bathroom(doc):
 
 
 def level18():
-    L = Level(18, 'level_bath_hippo', 1018, "Who's taking a bath?", pop='hippo')
+    # The rubber duck floats in the foam right on the bather's head: rub the face, round the duck.
+    L = Level(18, 'level_bath_hippo', 1018, "Who's in the bath? Mind the duck!", pop='hippo')
     bg = Doc()
     bg.add(bathroom(bg))
     bg.add(shade(bg, rect(3.7, 2.6, 0.25, 1.4, 0.1), '#c9ccd9', d=0.03), shade(bg, circle(3.7, 3.4, 0.35), '#c9ccd9', d=0.04))
@@ -184,8 +185,6 @@ def level18():
     tub.add(shade(tub, rect(0, -1.6, 7.2, 0.35, 0.17), '#ffffff', d=0.05, rim='#d0d6e6'))
     for x in (-2.4, 2.4):
         tub.add(shade(tub, rect(x, -4.5, 0.4, 0.5, 0.1), '#ffd23f', d=0.04))
-    tub.add(shade(tub, ellipse(-2.7, -0.9, 0.45, 0.35), '#ffd23f', d=0.05), shade(tub, circle(-2.5, -0.45, 0.27), '#ffd23f', d=0.04))
-    tub.add(fill(poly([(-2.25, -0.45), (-1.95, -0.5), (-2.25, -0.6)]), '#ff8a2b', sw=0.04), eye(-2.45, -0.35, 0.45))
     L.layer('bathtub', 15, tub)
 
     fo = Doc()
@@ -197,13 +196,24 @@ def level18():
         fo.add(fill(circle(x, y, r), 'none', sw=0.05), gloss(x - r * .3, y + r * .3, r * .3, r * .15))
     L.layer('foam', 20, fo, erasable=True)
 
+    dk = Doc()
+    dx, dy = 0.1, 1.55
+    dk.add(shade(dk, path(f'M{f(dx - 0.75)} {f(dy)} Q{f(dx - 0.7)} {f(dy - 0.45)} {f(dx)} {f(dy - 0.45)} Q{f(dx + 0.75)} {f(dy - 0.45)} '
+                          f'{f(dx + 0.7)} {f(dy + 0.2)} Q{f(dx + 0.35)} {f(dy + 0.05)} {f(dx)} {f(dy + 0.05)} Q{f(dx - 0.45)} {f(dy + 0.2)} {f(dx - 0.75)} {f(dy)} Z'),
+                  '#ffd23f', d=0.06))
+    dk.add(shade(dk, circle(dx + 0.3, dy + 0.42, 0.33), '#ffd23f', d=0.05))
+    dk.add(fill(poly([(dx + 0.6, dy + 0.45), (dx + 0.95, dy + 0.38), (dx + 0.6, dy + 0.3)]), '#ff8a2b', sw=0.04), eye(dx + 0.38, dy + 0.5, 0.5))
+    dk.add(gloss(dx - 0.3, dy - 0.05, 0.2, 0.08, rot=0))
+    L.layer('duck', 25, dk)
+
     bb = Doc()
     for x, y, r in ((-1.8, 3.0, .35), (1.6, 3.4, .45), (0.2, 4.2, .3), (-3.2, 1.6, .25), (3.0, 1.8, .3)):
         bb.add(fill(circle(x, y, r), '#e8f7ff', sw=SW * 0.7, opacity=0.9), gloss(x - r * .3, y + r * .35, r * .3, r * .15))
     L.layer('bubbles', 40, bb)
 
-    L.stage(erase=['foam'], valid=[row_points((-0.3, 0.3), 1.5) + row_points((-0.8, 0, 0.8), 0.7) + row_points((-1.0, 0, 1.0), -0.1) + row_points((-0.9, 0.9), -0.9)],
-            solution=zigzag(-2.0, 2.0, (1.5, 0.7, -0.1, -0.9)), enabled=['bubbles'])
+    L.stage(erase=['foam'], valid=[row_points((-0.6, 0, 0.6), 0.45) + row_points((-1.0, 0, 1.0), -0.25) + row_points((-0.9, 0, 0.9), -0.95)],
+            invalid=[[(dx, dy + 0.2), (dx - 0.4, dy), (dx + 0.45, dy - 0.1), (dx + 0.3, dy + 0.45)]],
+            solution=zigzag(-1.9, 1.9, (0.45, -0.25, -0.95)), enabled=['bubbles'])
     return L
 
 
