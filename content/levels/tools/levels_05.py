@@ -324,7 +324,7 @@ def mirror_point(pos, x, y):
 
 def level20():
     # Two steamed-up mirrors; only the one with a shadow on the floor before it has someone in it.
-    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflection')
+    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflected_penguin')
     bg = Doc()
     bg.add(hallway(bg))
     L.layer('background', 0, bg, full=True)
@@ -341,7 +341,7 @@ def level20():
     pen += fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False) + fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False)
     pen += shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03) + fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05)
     rf.add(in_mirror(PENGUIN_MIRROR, pen))
-    L.layer('reflection', 10, rf)
+    L.layer('reflected_penguin', 10, rf)
     em = Doc()
     em.add(in_mirror(EMPTY_MIRROR, wall + line([(-1.6, -0.4), (1.6, -0.4)], '#c9e4f2', 0.12)))
     L.layer('empty_reflection', 11, em)

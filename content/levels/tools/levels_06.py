@@ -8,7 +8,7 @@ from levels_03 import night_city
 
 
 def level21():
-    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!', pop='driver')
+    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!', pop='driver_dog')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(shade(bg, rect(0, 2.0, 10.8, 7.0), '#4f7fe0', d=0.0))
@@ -30,7 +30,7 @@ def level21():
     dv.add(critter(dv, 1.1, 0.9, 0.62, 'dog', '#f7e0b0', '#fff6e6', 'open', body=False))
     dv.add(shade(dv, rect(1.1, 1.6, 1.0, 0.2, 0.08), '#e8394a', d=0.02))
     dv.add(f'<g fill="none" stroke="{INK}" stroke-width="0.14">{circle(2.05, 0.55, 0.4)}</g>')
-    L.layer('driver', 5, dv)
+    L.layer('driver_dog', 5, dv)
 
     car = Doc()
     body = path('M-3.9 -2.3 L-3.9 -0.6 Q-3.8 0.2 -2.6 0.3 L-1.6 0.35 L-1.0 1.75 Q-0.8 2.0 -0.4 2.0 L1.9 2.0 Q2.3 2.0 2.5 1.7 L3.0 0.35 L3.6 0.3 Q3.95 0.1 3.95 -0.6 L3.95 -2.3 Z')
