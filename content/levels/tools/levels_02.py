@@ -80,8 +80,9 @@ def level3():
     L.layer('hearts', 40, hs)
 
     L.stage(erase=['frost'], valid=[[(ox + dx * os_, oy + dy * os_) for dx, dy in
-                                     ((-0.45, 0.55), (0.45, 0.55), (-0.6, -0.1), (0.6, -0.1), (0, -0.45), (-0.5, -1.2), (0.5, -1.2), (0, -1.6))]],
-            solution=zigzag(ox - 1.1, ox + 1.1, [oy + dy * os_ for dy in (0.6, -0.1, -0.75, -1.45)]), enabled=['hearts'])
+                                     ((-0.45, 0.5), (0.45, 0.5), (-0.6, -0.1), (0.6, -0.1), (-0.5, -0.7), (0, -0.7), (0.5, -0.7),
+                                      (-0.4, -1.3), (0.4, -1.3))]],
+            solution=zigzag(ox - 1.1, ox + 1.1, [oy + dy * os_ for dy in (0.5, -0.1, -0.7, -1.3)]), enabled=['hearts'])
     return L
 
 

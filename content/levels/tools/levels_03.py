@@ -2,7 +2,7 @@
 import math
 import random
 from svgkit import *
-from levelkit import Level, zigzag, row_points
+from levelkit import Level, Place, zigzag, row_points
 from levels_02 import hearts
 from svgkit import fox as svg_fox
 
@@ -63,16 +63,7 @@ def balaclava(doc):
     return out + shade(doc, circle(0, 3.95, 0.32), '#e8394a', d=0.05) + gloss(-0.6, 3.0, 0.3, 0.12)
 
 
-SUSPECT_SCALE = 0.8
-LEFT_SUSPECT, RIGHT_SUSPECT = (-2.25, -0.3), (2.0, -0.3)
-
-
-def at(pos, svg):
-    return f'<g transform="translate({f(pos[0])} {f(pos[1])}) scale({SUSPECT_SCALE})">{svg}</g>'
-
-
-def world(pos, pts):
-    return [(pos[0] + x * SUSPECT_SCALE, pos[1] + y * SUSPECT_SCALE) for x, y in pts]
+LEFT_SUSPECT, RIGHT_SUSPECT = Place(-2.25, -0.3, 0.8), Place(2.0, -0.3, 0.8)
 
 
 def level6():
@@ -84,14 +75,14 @@ def level6():
     L.layer('background', 0, bg, full=True)
 
     body = Doc()
-    body.add(at(LEFT_SUSPECT, suspect_body(body, '#f4f4f4', '#2d2f45', sack=False)))
-    body.add(at(RIGHT_SUSPECT, suspect_body(body, '#e07aa0', None, sack=True)))
+    body.add(LEFT_SUSPECT.svg(suspect_body(body, '#f4f4f4', '#2d2f45', sack=False)))
+    body.add(RIGHT_SUSPECT.svg(suspect_body(body, '#e07aa0', None, sack=True)))
     L.layer('suspects', 8, body)
 
     sailor = Doc()
     s_face = shade(sailor, circle(0, 2.0, 1.25), '#ffd9b8', d=0.12) + face(0, 2.0, 1.25, 'happy')
     s_face += fill(path('M-0.55 1.65 Q-0.25 1.9 0 1.7 Q0.25 1.9 0.55 1.65 Q0.3 1.5 0 1.62 Q-0.3 1.5 -0.55 1.65 Z'), '#6a4124', sw=0.05)
-    sailor.add(at(LEFT_SUSPECT, s_face))
+    sailor.add(LEFT_SUSPECT.svg(s_face))
     L.layer('sailor', 10, sailor)
 
     gr = Doc()
@@ -103,12 +94,12 @@ def level6():
     for sx in (-1, 1):
         g += fill(circle(sx * 0.475, 2.125, 0.3), 'none', sw=0.07)
     g += line([(-0.18, 2.15), (0.18, 2.15)], INK, 0.06)
-    gr.add(at(RIGHT_SUSPECT, g))
+    gr.add(RIGHT_SUSPECT.svg(g))
     L.layer('thief', 11, gr)
 
     ml, mr = Doc(), Doc()
-    ml.add(at(LEFT_SUSPECT, balaclava(ml)))
-    mr.add(at(RIGHT_SUSPECT, balaclava(mr)))
+    ml.add(LEFT_SUSPECT.svg(balaclava(ml)))
+    mr.add(RIGHT_SUSPECT.svg(balaclava(mr)))
     L.layer('mask_left', 20, ml, erasable=True)
     L.layer('mask_right', 21, mr, erasable=True)
 
@@ -121,7 +112,7 @@ def level6():
     L.layer('street_props', 30, pr)
 
     sh = Doc()
-    c = world(RIGHT_SUSPECT, [(0, 2.0)])[0]
+    c = RIGHT_SUSPECT.pt(0, 2.0)
     for a in (-50, -25, 25, 50):
         r = math.radians(90 + a)
         sh.add(line([(c[0] + math.cos(r) * 1.4, c[1] + math.sin(r) * 1.4), (c[0] + math.cos(r) * 1.9, c[1] + math.sin(r) * 1.9)], '#ffe45c', 0.12))
@@ -129,10 +120,10 @@ def level6():
     L.layer('surprise', 40, sh)
 
     face_pts = [(0, 3.1)] + row_points((-0.6, 0, 0.6), 2.55) + row_points((-0.7, 0, 0.7), 1.95) + row_points((-0.6, 0.6), 1.35) + [(0, 0.85)]
-    rows = [c[1] + (y - 2.0) * SUSPECT_SCALE for y in (3.1, 2.55, 1.95, 1.35, 0.85)]
+    rows = [RIGHT_SUSPECT.pt(0, y)[1] for y in (3.1, 2.55, 1.95, 1.35, 0.85)]
     L.stage(erase=['mask_left', 'mask_right'], hint=['mask_right'],
-            valid=[world(RIGHT_SUSPECT, face_pts)],
-            invalid=[world(LEFT_SUSPECT, [(0, 2.55), (-0.6, 1.95), (0.6, 1.95), (0, 1.35)])],
+            valid=[RIGHT_SUSPECT.pts(face_pts)],
+            invalid=[LEFT_SUSPECT.pts([(0, 2.55), (-0.6, 1.95), (0.6, 1.95), (0, 1.35)])],
             solution=zigzag(c[0] - 1.3, c[0] + 1.3, rows), enabled=['surprise'])
     return L
 
@@ -362,13 +353,7 @@ def level10():
     # The smoke over the castle is the obvious answer and hides nothing; the tail sticking out of
     # the other cloud says who is puffing.
     L = Level(10, 'level_smoke_dragon', 1010, "What's making all that smoke?", pop='dragon')
-    k, ox = 0.85, -1.9
-
-    def here(svg):
-        return f'<g transform="translate({ox} 0) scale({k})">{svg}</g>'
-
-    def world(pts):
-        return [(ox + k * x, k * y) for x, y in pts]
+    spot = Place(-1.9, 0, 0.85)   # the dragon's cloud, left of the castle
     bg = Doc()
     bg.add(sunset_castle(bg))
     L.layer('background', 0, bg, full=True)
@@ -376,7 +361,7 @@ def level10():
     dr = Doc()
     g = '#5cc96a'
     tail = [(-0.9, -2.0), (-2.3, -2.7), (-2.9, -3.6), (-2.6, -4.4)]
-    dr.add(here(line(tail, INK, 0.5, True) + line(tail, g, 0.32, True) +
+    dr.add(spot.svg(line(tail, INK, 0.5, True) + line(tail, g, 0.32, True) +
                 shade(dr, poly([(-2.6, -4.0), (-3.05, -4.75), (-2.2, -4.65)]), '#ffe38a', d=0.04)))
     body = Doc()
     for sx in (-1, 1):
@@ -393,13 +378,13 @@ def level10():
     body.add(line([(-0.35, 0.3), (0, 0.15), (0.35, 0.3)], INK, 0.07, True))
     for sx in (-1, 1):
         body.add(shade(dr, ellipse(sx * 0.7, -2.5, 0.45, 0.28), g, d=0.05))
-    dr.add(here(''.join(body.parts)))
+    dr.add(spot.svg(''.join(body.parts)))
     L.layer('dragon', 10, dr)
 
     grey, rim = '#b3b8c6', '#8d93a6'
     sl, sr = Doc(), Doc()
-    sl.add(here(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16) + gloss(-1.3, 2.3, 0.35, 0.14)))
-    sr.add(here(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16) + gloss(0.3, -0.1, 0.35, 0.14)))
+    sl.add(spot.svg(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16) + gloss(-1.3, 2.3, 0.35, 0.14)))
+    sr.add(spot.svg(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16) + gloss(0.3, -0.1, 0.35, 0.14)))
     L.layer('smoke_top', 20, sl, erasable=True)
     L.layer('smoke_bottom', 21, sr, erasable=True)
     sc = Doc()
@@ -413,13 +398,13 @@ def level10():
     L.layer('smoke_puffs', 15, pf)
 
     fl = Doc()
-    fl.add(here(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08) +
+    fl.add(spot.svg(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08) +
                 fill(circle(0, 3.2, 0.22), '#ffe45c', outline=False) + hearts(fl, [(-1.9, 1.4, .35), (1.9, 1.0, .4)])))
     L.layer('hearts', 30, fl)
 
     L.stage(erase=['smoke_top', 'smoke_bottom', 'smoke_castle'], hint=['smoke_top', 'smoke_bottom'],
-            valid=[world(row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45)),
-                   world(row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4))],
+            valid=[spot.pts(row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45)),
+                   spot.pts(row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4))],
             invalid=[[(2.3, 0.9), (3.3, 1.2), (2.2, -0.2), (3.1, 0.0), (1.9, 2.0)]],
-            solution=world(zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4))), enabled=['hearts'])
+            solution=spot.pts(zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4))), enabled=['hearts'])
     return L

@@ -2,7 +2,7 @@
 import math
 import random
 from svgkit import *
-from levelkit import Level, zigzag, row_points
+from levelkit import Level, Place, zigzag, row_points
 from levels_02 import hearts, ring, rect_d
 from levels_04 import kitchen
 
@@ -309,17 +309,8 @@ def hallway(doc):
     return out
 
 
-MIRROR_SCALE = 0.8
-EMPTY_MIRROR, PENGUIN_MIRROR = (-2.55, 1.4), (2.55, 1.4)
-
-
-def in_mirror(pos, svg):
-    """Draws art made for a mirror centred at (0, 1.3) into the mirror at pos."""
-    return f'<g transform="translate({f(pos[0])} {f(pos[1])}) scale({MIRROR_SCALE}) translate(0 -1.3)">{svg}</g>'
-
-
-def mirror_point(pos, x, y):
-    return pos[0] + MIRROR_SCALE * x, pos[1] + MIRROR_SCALE * (y - 1.3)
+# The mirror art is drawn round (0, 1.3), as one big mirror; each of the two shows it smaller.
+EMPTY_MIRROR, PENGUIN_MIRROR = Place(-2.55, 1.4, 0.8, (0, 1.3)), Place(2.55, 1.4, 0.8, (0, 1.3))
 
 
 def level20():
@@ -340,10 +331,10 @@ def level20():
     pen += fill(poly([(-0.25, 1.2), (0.25, 1.2), (0, 0.95)]), '#ffb13b', sw=0.05)
     pen += fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False) + fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False)
     pen += shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03) + fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05)
-    rf.add(in_mirror(PENGUIN_MIRROR, pen))
+    rf.add(PENGUIN_MIRROR.svg(pen))
     L.layer('reflected_penguin', 10, rf)
     em = Doc()
-    em.add(in_mirror(EMPTY_MIRROR, wall + line([(-1.6, -0.4), (1.6, -0.4)], '#c9e4f2', 0.12)))
+    em.add(EMPTY_MIRROR.svg(wall + line([(-1.6, -0.4), (1.6, -0.4)], '#c9e4f2', 0.12)))
     L.layer('empty_reflection', 11, em)
 
     def steam(seed):
@@ -359,7 +350,7 @@ def level20():
         return art, st
     for name, pos, seed, order in (('steam', PENGUIN_MIRROR, 20, 20), ('steam_empty', EMPTY_MIRROR, 21, 21)):
         art, st = steam(seed)
-        st.add(in_mirror(pos, art))
+        st.add(pos.svg(art))
         L.layer(name, order, st, erasable=True)
 
     fr = Doc()
@@ -367,9 +358,9 @@ def level20():
                             'M-2.4 1.3 A2.4 3.0 0 1 1 2.4 1.3 A2.4 3.0 0 1 1 -2.4 1.3 Z'), '#ffb13b', d=0.12)
     frame += shade(fr, rect(0, -2.4, 0.5, 0.5, 0.1), '#ffb13b', d=0.05)
     for pos in (EMPTY_MIRROR, PENGUIN_MIRROR):
-        fr.add(in_mirror(pos, frame))
+        fr.add(pos.svg(frame))
     # The shadow of whoever stands before the right-hand mirror, out of the picture.
-    px = PENGUIN_MIRROR[0]
+    px = PENGUIN_MIRROR.x
     fr.add(fill(ellipse(px, -6.3, 1.2, 0.5) + circle(px, -5.6, 0.55) + poly([(px - 1.0, -6.0), (px - 1.9, -6.5), (px - 1.0, -6.4)]) +
                 poly([(px + 1.0, -6.0), (px + 1.9, -6.5), (px + 1.0, -6.4)]) + ellipse(px - 0.45, -6.85, 0.3, 0.14) +
                 ellipse(px + 0.45, -6.85, 0.3, 0.14), '#3a2a1e', outline=False, opacity=0.45))
@@ -382,9 +373,9 @@ def level20():
 
     pts = (row_points((-0.4, 0.4), 3.2) + row_points((-0.8, 0.8), 2.4) + row_points((-0.9, 0, 0.9), 1.6) +
            row_points((-0.9, 0, 0.9), 0.8) + row_points((-0.8, 0.8), 0.0) + row_points((-0.6, 0.6), -0.8))
-    rows = [mirror_point(PENGUIN_MIRROR, 0, y)[1] for y in (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)]
+    rows = [PENGUIN_MIRROR.pt(0, y)[1] for y in (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)]
     L.stage(erase=['steam', 'steam_empty'], hint=['steam'],
-            valid=[[mirror_point(PENGUIN_MIRROR, x, y) for x, y in pts]],
-            invalid=[[mirror_point(EMPTY_MIRROR, x, y) for x, y in ((0, 2.6), (-0.9, 1.3), (0.9, 1.3), (0, 0.0))]],
+            valid=[[PENGUIN_MIRROR.pt(x, y) for x, y in pts]],
+            invalid=[[EMPTY_MIRROR.pt(x, y) for x, y in ((0, 2.6), (-0.9, 1.3), (0.9, 1.3), (0, 0.0))]],
             solution=zigzag(px - 1.4, px + 1.4, rows), enabled=['shine'])
     return L
