@@ -25,7 +25,7 @@ def hearts(doc, spots, col='#ff4f7b'):
 def level3():
     # The owl sits low in one corner of a wide frosted window: the first level where the hint
     # (it pulses the frost) and a look for the shape pay off against rubbing everything.
-    L = Level(3, 'level_frost_cat', 1003, "Who's at the window?", pop='owl')
+    L = Level(3, 'level_frost_owl', 1003, "Who's at the window?", pop='owl')
     bg = Doc()
     bg.add(full_rect('#f7cfa4'))
     for i in range(12):

@@ -248,7 +248,7 @@ def haunted(doc):
 
 
 def level14():
-    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?', pop='mouse')
+    L = Level(14, 'level_ghost_mouse', 1014, 'Who is the ghost?', pop='mouse')
     bg = Doc()
     bg.add(haunted(bg))
     L.layer('background', 0, bg, full=True)

@@ -191,7 +191,7 @@ def tomb(doc):
 
 
 def level23():
-    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!', pop='bear')
+    L = Level(23, 'level_mummy_bear', 1023, 'Unwrap the mummy!', pop='bear')
     bg = Doc()
     bg.add(tomb(bg))
     L.layer('background', 0, bg, full=True)
