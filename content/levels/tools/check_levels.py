@@ -5,7 +5,9 @@ For every stage: the finger path is replayed as the game does (1/60 s frames, fi
 speed, the eraser following with exponential smoothing of rate 15/s, a pause at the end); every
 valid point must come within the point radius of the eraser path, every invalid point must stay
 well clear of it, and every valid point must sit on an opaque pixel of a hint layer.
-Usage: check_levels.py [--sheet docs/levels_sheet.png] [--preview DIR] [level numbers...]
+Usage: check_levels.py [--sheets docs/levels_sheet] [--sheet FILE] [--preview DIR] [level numbers...]
+--sheets PREFIX draws one contact sheet per 25 levels (PREFIX_1.png for 1-25, PREFIX_2.png for
+26-50, ...), for every group that holds a level; --sheet FILE draws all levels on one sheet.
 """
 import base64
 import json
@@ -278,9 +280,29 @@ def draw_sheet(levels, out_png, scale=0.16, per_row=11):
     os.unlink(fh.name)
 
 
+SHEET_GROUP = 25   # levels per contact sheet
+
+
+def draw_sheets(levels, prefix):
+    """One sheet per group of 25 level numbers that holds any level; returns the files written."""
+    groups = {}
+    for lv in levels:
+        groups.setdefault((lv['index'] - 1) // SHEET_GROUP + 1, []).append(lv)
+    written = []
+    for g in sorted(groups):
+        out = f'{prefix}_{g}.png'
+        draw_sheet(groups[g], out)
+        written.append(out)
+    return written
+
+
 def main():
     args = sys.argv[1:]
-    sheet = preview = None
+    sheet = preview = sheets = None
+    if '--sheets' in args:
+        i = args.index('--sheets')
+        sheets = args[i + 1]
+        del args[i:i + 2]
     if '--sheet' in args:
         i = args.index('--sheet')
         sheet = args[i + 1]
@@ -309,6 +331,9 @@ def main():
             draw_sheet([lv], os.path.join(preview, f'level_{lv["index"]:02d}.png'), scale=0.4, per_row=4)
     if sheet:
         draw_sheet(levels, sheet)
+    if sheets:
+        for out in draw_sheets(levels, sheets):
+            print(f'contact sheet {out}')
     return 1 if errors else 0
 
 

@@ -168,3 +168,26 @@ def vzigzag(y0, y1, cols):
 
 def row_points(xs, y):
     return [(x, y) for x in xs]
+
+
+class Place:
+    """Puts art drawn round a local origin at a spot in the world, scaled, and maps the art's
+    points the same way, so a figure and its check points move together (two suspects, two
+    mirrors: draw one, place it twice)."""
+
+    def __init__(self, x, y, scale=1.0, origin=(0.0, 0.0)):
+        self.x, self.y, self.scale, self.origin = x, y, scale, origin
+
+    def svg(self, art):
+        ox, oy = self.origin
+        t = f'translate({K.f(float(self.x))} {K.f(float(self.y))}) scale({K.f(float(self.scale))})'
+        if ox or oy:
+            t += f' translate({K.f(float(-ox))} {K.f(float(-oy))})'
+        return f'<g transform="{t}">{art}</g>'
+
+
+    def pt(self, x, y):
+        return self.x + self.scale * (x - self.origin[0]), self.y + self.scale * (y - self.origin[1])
+
+    def pts(self, points):
+        return [self.pt(x, y) for x, y in points]

@@ -23,7 +23,9 @@ def hearts(doc, spots, col='#ff4f7b'):
 
 
 def level3():
-    L = Level(3, 'level_frost_cat', 1003, "Who's at the window?", pop='cat')
+    # The owl sits low in one corner of a wide frosted window: the first level where the hint
+    # (it pulses the frost) and a look for the shape pay off against rubbing everything.
+    L = Level(3, 'level_frost_owl', 1003, "Who's at the window?", pop='owl')
     bg = Doc()
     bg.add(full_rect('#f7cfa4'))
     for i in range(12):
@@ -40,11 +42,13 @@ def level3():
     out.add(fill(path('M-2.9 -1.3 Q-1.5 -0.8 0 -1.2 T2.9 -1.0 L2.9 -2.3 L-2.9 -2.3 Z'), '#eef6ff', outline=False))
     L.layer('night', 5, out)
 
-    cat = Doc()
-    cat.add(line([(0.8, -1.5), (1.8, -1.35), (1.7, -0.4), (2.0, 0.1)], INK, 0.36, smooth_it=True))
-    cat.add(line([(0.8, -1.5), (1.8, -1.35), (1.7, -0.4), (2.0, 0.1)], '#f49a3c', 0.2, smooth_it=True))
-    cat.add(critter(cat, 0, 0.55, 1.05, 'cat', '#f49a3c', '#fff1dc', 'happy'))
-    L.layer('cat', 10, cat)
+    ox, oy, os_ = 0.75, -0.15, 0.75
+    owl = Doc()
+    owl.add(line([(-1.2, -1.75), (2.1, -1.55)], INK, 0.34), line([(-1.2, -1.75), (2.1, -1.55)], '#8a5a2b', 0.2))
+    owl.add(critter(owl, ox, oy, os_, 'owl', '#a8784a', '#f2d3a8', 'happy'))
+    for sx in (-1, 1):
+        owl.add(shade(owl, ellipse(ox + sx * 0.18, oy - 2.0 * os_ + 0.05, 0.16, 0.09), '#ff9a1f', d=0.02))
+    L.layer('owl', 10, owl)
 
     fr = Doc()
     fr.add(shade(fr, rect(0, 0.7, 5.9, 6.1), '#e6f5ff', d=0.25, rim='#bcdcf2'))
@@ -72,13 +76,13 @@ def level3():
     L.layer('window', 30, wf)
 
     hs = Doc()
-    hs.add(hearts(hs, [(-1.5, 2.2, .35), (1.5, 2.4, .45), (-1.9, 0.6, .28)]))
+    hs.add(hearts(hs, [(ox - 1.2, oy + 1.2, .35), (ox + 1.1, oy + 1.0, .4)]))
     L.layer('hearts', 40, hs)
 
-    rows = (1.15, 0.4, -0.35, -1.1)
-    L.stage(erase=['frost'], valid=[row_points((-0.6, 0, 0.6), 1.15) + row_points((-0.8, 0, 0.8), 0.4) +
-                                    row_points((-0.6, 0.6), -0.35) + row_points((-0.5, 0.5), -1.1)],
-            solution=zigzag(-2.3, 2.3, rows), enabled=['hearts'])
+    L.stage(erase=['frost'], valid=[[(ox + dx * os_, oy + dy * os_) for dx, dy in
+                                     ((-0.45, 0.5), (0.45, 0.5), (-0.6, -0.1), (0.6, -0.1), (-0.5, -0.7), (0, -0.7), (0.5, -0.7),
+                                      (-0.4, -1.3), (0.4, -1.3))]],
+            solution=zigzag(ox - 1.1, ox + 1.1, [oy + dy * os_ for dy in (0.5, -0.1, -0.7, -1.3)]), enabled=['hearts'])
     return L
 
 

@@ -2,8 +2,9 @@
 import math
 import random
 from svgkit import *
-from levelkit import Level, zigzag, row_points
+from levelkit import Level, Place, zigzag, row_points
 from levels_02 import hearts
+from svgkit import fox as svg_fox
 
 
 def night_city(doc):
@@ -29,67 +30,101 @@ def night_city(doc):
     return out
 
 
+def suspect_body(doc, shirt, stripes, sack):
+    """A masked suspect's body at the origin (head at (0, 2)), with or without the coin sack."""
+    out = shade(doc, rect(-0.6, -3.6, 0.7, 1.6, 0.2), '#30344a', d=0.06) + shade(doc, rect(0.6, -3.6, 0.7, 1.6, 0.2), '#30344a', d=0.06)
+    torso = ellipse(0, -1.3, 1.5, 1.9)
+    cid = doc.clip(torso)
+    out += shade(doc, torso, shirt, d=0.14)
+    if stripes:
+        out += f'<g clip-path="url(#{cid})">' + ''.join(fill(rect(0, -3.0 + i * 0.62, 3.2, 0.3), stripes, outline=False) for i in range(6)) + '</g>'
+    else:   # a knitted cardigan: buttons down the front
+        out += ''.join(fill(circle(0.1, -0.4 - i * 0.55, 0.1), '#ffffff', sw=0.04) for i in range(5))
+    out += f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{torso}</g>'
+    if sack:   # held low behind her, the gold showing at the neck
+        out += shade(doc, blob(1.75, -2.2, 0.95, 1.0, 9, 0.08, 3), '#c9a06a', d=0.14)
+        out += shade(doc, circle(1.45, -1.3, 0.26), '#ffd23f', d=0.04) + shade(doc, circle(1.9, -1.2, 0.22), '#ffd23f', d=0.04)
+        out += line([(1.3, -1.5), (2.1, -1.45)], '#8a6a3a', 0.1)
+        out += shade(doc, ellipse(1.3, -1.75, 0.3, 0.28), '#ffd9b8', d=0.04)
+    else:
+        out += shade(doc, ellipse(1.45, -1.6, 0.35, 0.9, 12), shirt, d=0.06) + shade(doc, circle(1.55, -2.45, 0.26), '#ffd9b8', d=0.04)
+    out += shade(doc, ellipse(-1.45, -1.6, 0.35, 0.9, -12), shirt, d=0.06) + shade(doc, circle(-1.55, -2.45, 0.26), '#ffd9b8', d=0.04)
+    return out
+
+
+def balaclava(doc):
+    navy = '#2f3352'
+    shapes = circle(0, 2.0, 1.4) + ellipse(0, 3.1, 0.95, 0.8)
+    holes = ellipse(-0.475, 2.125, 0.33, 0.23) + ellipse(0.475, 2.125, 0.33, 0.23)
+    out = (f'<g mask="{doc.holes(holes)}">' + union(doc, shapes, navy, d=0.14) +
+           ''.join(line([(-1.2 + i * 0.4, 0.9 + abs(i - 3) * 0.12), (-1.2 + i * 0.4, 3.4 - abs(i - 3) * 0.15)], '#3c4166', 0.06)
+                   for i in range(7)) + '</g>')
+    out += f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{holes}</g>'
+    return out + shade(doc, circle(0, 3.95, 0.32), '#e8394a', d=0.05) + gloss(-0.6, 3.0, 0.3, 0.12)
+
+
+LEFT_SUSPECT, RIGHT_SUSPECT = Place(-2.25, -0.3, 0.8), Place(2.0, -0.3, 0.8)
+
+
 def level6():
-    L = Level(6, 'level_mask_thief', 1006, 'Who is the thief?', pop='thief_body')
+    # Two masked figures: the striped one looks the part, but the coin sack and its trail of coins
+    # are with the one in the cardigan.
+    L = Level(6, 'level_mask_thief', 1006, 'Who is the thief?', pop='thief')
     bg = Doc()
     bg.add(night_city(bg))
     L.layer('background', 0, bg, full=True)
 
     body = Doc()
-    body.add(shade(body, rect(-0.6, -3.6, 0.7, 1.6, 0.2), '#30344a', d=0.06), shade(body, rect(0.6, -3.6, 0.7, 1.6, 0.2), '#30344a', d=0.06))
-    torso = ellipse(0, -1.3, 1.5, 1.9)
-    cid = body.clip(torso)
-    body.add(shade(body, torso, '#f4f4f4', d=0.14))
-    body.add(f'<g clip-path="url(#{cid})">' + ''.join(fill(rect(0, -3.0 + i * 0.62, 3.2, 0.3), '#2d2f45', outline=False) for i in range(6)) + '</g>')
-    body.add(fill('<g fill="none">' + torso + '</g>', 'none'))
-    body.add(f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{torso}</g>')
-    # sack of loot on the shoulder
-    body.add(shade(body, blob(2.1, 0.3, 1.1, 1.2, 9, 0.08, 3), '#c9a06a', d=0.14))
-    body.add(shade(body, circle(1.7, 1.35, 0.28), '#ffd23f', d=0.04), shade(body, circle(2.2, 1.45, 0.24), '#ffd23f', d=0.04))
-    body.add(shade(body, ellipse(1.25, -0.15, 0.4, 0.32), '#2d2f45', d=0.05), shade(body, ellipse(1.3, 0.1, 0.25, 0.22), '#ffd9b8', d=0.04))
-    body.add(shade(body, ellipse(-1.45, -1.6, 0.35, 0.9, -12), '#2d2f45', d=0.06), shade(body, circle(-1.55, -2.45, 0.26), '#ffd9b8', d=0.04))
-    L.layer('thief_body', 8, body)
+    body.add(LEFT_SUSPECT.svg(suspect_body(body, '#f4f4f4', '#2d2f45', sack=False)))
+    body.add(RIGHT_SUSPECT.svg(suspect_body(body, '#e07aa0', None, sack=True)))
+    L.layer('suspects', 8, body)
+
+    sailor = Doc()
+    s_face = shade(sailor, circle(0, 2.0, 1.25), '#ffd9b8', d=0.12) + face(0, 2.0, 1.25, 'happy')
+    s_face += fill(path('M-0.55 1.65 Q-0.25 1.9 0 1.7 Q0.25 1.9 0.55 1.65 Q0.3 1.5 0 1.62 Q-0.3 1.5 -0.55 1.65 Z'), '#6a4124', sw=0.05)
+    sailor.add(LEFT_SUSPECT.svg(s_face))
+    L.layer('sailor', 10, sailor)
 
     gr = Doc()
     skin = '#ffd9b8'
-    gr.add(shade(gr, circle(0, 3.3, 0.5), '#d6d6e6', d=0.06))
-    gr.add(shade(gr, circle(0, 2.0, 1.25), skin, d=0.12))
-    gr.add(fill(path('M-1.25 2.1 Q-1.2 3.3 0 3.25 Q1.2 3.3 1.25 2.1 Q0.9 2.9 0 2.75 Q-0.9 2.9 -1.25 2.1 Z'), '#e4e4ef', sw=SW))
-    gr.add(face(0, 2.0, 1.25, 'oh'))
+    g = shade(gr, circle(0, 3.3, 0.5), '#d6d6e6', d=0.06)
+    g += shade(gr, circle(0, 2.0, 1.25), skin, d=0.12)
+    g += fill(path('M-1.25 2.1 Q-1.2 3.3 0 3.25 Q1.2 3.3 1.25 2.1 Q0.9 2.9 0 2.75 Q-0.9 2.9 -1.25 2.1 Z'), '#e4e4ef', sw=SW)
+    g += face(0, 2.0, 1.25, 'oh')
     for sx in (-1, 1):
-        gr.add(fill(circle(sx * 0.475, 2.125, 0.3), 'none', sw=0.07))
-    gr.add(line([(-0.18, 2.15), (0.18, 2.15)], INK, 0.06))
-    L.layer('granny', 10, gr)
+        g += fill(circle(sx * 0.475, 2.125, 0.3), 'none', sw=0.07)
+    g += line([(-0.18, 2.15), (0.18, 2.15)], INK, 0.06)
+    gr.add(RIGHT_SUSPECT.svg(g))
+    L.layer('thief', 11, gr)
 
-    bc = Doc()
-    navy = '#2f3352'
-    shapes = circle(0, 2.0, 1.4) + ellipse(0, 3.1, 0.95, 0.8)
-    holes = ellipse(-0.475, 2.125, 0.33, 0.23) + ellipse(0.475, 2.125, 0.33, 0.23)
-    bc.add(f'<g mask="{bc.holes(holes)}">' + union(bc, shapes, navy, d=0.14) +
-           ''.join(line([(-1.2 + i * 0.4, 0.9 + abs(i - 3) * 0.12), (-1.2 + i * 0.4, 3.4 - abs(i - 3) * 0.15)], '#3c4166', 0.06)
-                   for i in range(7)) + '</g>')
-    bc.add(f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{holes}</g>')
-    bc.add(shade(bc, circle(0, 3.95, 0.32), '#e8394a', d=0.05), gloss(-0.6, 3.0, 0.3, 0.12))
-    L.layer('balaclava', 20, bc, erasable=True)
+    ml, mr = Doc(), Doc()
+    ml.add(LEFT_SUSPECT.svg(balaclava(ml)))
+    mr.add(RIGHT_SUSPECT.svg(balaclava(mr)))
+    L.layer('mask_left', 20, ml, erasable=True)
+    L.layer('mask_right', 21, mr, erasable=True)
 
     pr = Doc()
-    pr.add(shade(pr, rect(-3.9, -0.6, 0.3, 6.0, 0.1), '#3b3f5e', d=0.05))
-    pr.add(fill(circle(-3.9, 2.7, 1.3), pr.rgrad('#fff3a0', '#fff3a0', 0.55, 0.0), outline=False))
-    pr.add(shade(pr, path('M-4.4 2.4 L-3.4 2.4 L-3.6 3.0 L-4.2 3.0 Z'), '#ffe680', d=0.04))
-    for x, y in ((1.6, -3.9), (2.3, -4.3), (3.0, -3.8)):
+    pr.add(shade(pr, rect(-4.6, -0.6, 0.3, 6.0, 0.1), '#3b3f5e', d=0.05))
+    pr.add(fill(circle(-4.6, 2.7, 1.3), pr.rgrad('#fff3a0', '#fff3a0', 0.55, 0.0), outline=False))
+    pr.add(shade(pr, path('M-5.1 2.4 L-4.1 2.4 L-4.3 3.0 L-4.9 3.0 Z'), '#ffe680', d=0.04))
+    for x, y in ((3.9, -3.8), (3.4, -4.6), (2.6, -5.0), (1.7, -5.4), (0.7, -5.6), (-0.4, -5.9)):
         pr.add(shade(pr, ellipse(x, y, 0.3, 0.14), '#ffd23f', d=0.03))
     L.layer('street_props', 30, pr)
 
     sh = Doc()
+    c = RIGHT_SUSPECT.pt(0, 2.0)
     for a in (-50, -25, 25, 50):
         r = math.radians(90 + a)
-        sh.add(line([(math.cos(r) * 1.7, 2.0 + math.sin(r) * 1.7), (math.cos(r) * 2.3, 2.0 + math.sin(r) * 2.3)], '#ffe45c', 0.14))
-    sh.add(fill(path('M1.45 2.9 Q1.25 2.5 1.45 2.4 Q1.65 2.5 1.45 2.9 Z'), '#8fd3ff', sw=0.05))
+        sh.add(line([(c[0] + math.cos(r) * 1.4, c[1] + math.sin(r) * 1.4), (c[0] + math.cos(r) * 1.9, c[1] + math.sin(r) * 1.9)], '#ffe45c', 0.12))
+    sh.add(fill(path(f'M{f(c[0] + 1.15)} {f(c[1] + 0.75)} q-0.16 -0.32 0 -0.4 q0.16 0.08 0 0.4 Z'), '#8fd3ff', sw=0.05))
     L.layer('surprise', 40, sh)
 
-    L.stage(erase=['balaclava'], valid=[[(0, 3.3)] + row_points((-0.6, 0, 0.6), 2.65) + [(0, 2.0)] +
-                                        row_points((-0.7, 0.7), 1.35) + [(0, 0.8)]],
-            solution=zigzag(-1.9, 1.9, (3.3, 2.65, 2.0, 1.35, 0.8)), enabled=['surprise'])
+    face_pts = [(0, 3.1)] + row_points((-0.6, 0, 0.6), 2.55) + row_points((-0.7, 0, 0.7), 1.95) + row_points((-0.6, 0.6), 1.35) + [(0, 0.85)]
+    rows = [RIGHT_SUSPECT.pt(0, y)[1] for y in (3.1, 2.55, 1.95, 1.35, 0.85)]
+    L.stage(erase=['mask_left', 'mask_right'], hint=['mask_right'],
+            valid=[RIGHT_SUSPECT.pts(face_pts)],
+            invalid=[LEFT_SUSPECT.pts([(0, 2.55), (-0.6, 1.95), (0.6, 1.95), (0, 1.35)])],
+            solution=zigzag(c[0] - 1.3, c[0] + 1.3, rows), enabled=['surprise'])
     return L
 
 
@@ -107,6 +142,7 @@ def underwater(doc):
 
 
 def level7():
+    # The clam is the obvious place and is empty; the pearl glints from under the starfish's arm.
     L = Level(7, 'level_clam_pearl', 1007, 'Find the pearl!', pop='pearl')
     bg = Doc()
     bg.add(underwater(bg))
@@ -115,12 +151,16 @@ def level7():
     inside = Doc()
     inside.add(shade(inside, ellipse(0, -1.25, 2.2, 1.35), '#7a2f55', d=0.1))
     inside.add(fill(ellipse(0, -1.6, 1.9, 0.8), '#ff9fbd', outline=False))
-    inside.add(shade(inside, circle(0, -1.1, 0.62), '#f5f0ff', d=0.12, rim='#cfc3ea'))
-    inside.add(gloss(-0.2, -0.85, 0.18, 0.1))
     inside.add(shade(inside, path('M-2.3 -1.6 Q0 -3.9 2.3 -1.6 Q0 -2.2 -2.3 -1.6 Z'), '#ff8fb5', d=0.15))
     for i in range(-3, 4):
         inside.add(line([(i * 0.55, -1.95 - abs(i) * 0.02), (i * 0.35, -2.9 + abs(i) * 0.12)], dark('#ff8fb5', .25), 0.06))
-    L.layer('pearl', 10, inside)
+    L.layer('clam', 10, inside)
+
+    sx, sy = 1.7, -4.9
+    pe = Doc()
+    pe.add(shade(pe, circle(sx + 0.35, sy + 0.3, 0.62), '#f5f0ff', d=0.12, rim='#cfc3ea'))
+    pe.add(gloss(sx + 0.15, sy + 0.55, 0.2, 0.1))
+    L.layer('pearl', 11, pe)
 
     top = Doc()
     pts = [(2.4, -1.75)]
@@ -137,22 +177,33 @@ def level7():
     top.add(gloss(-0.9, -0.2, 0.45, 0.16, rot=25))
     L.layer('shell', 20, top, erasable=True)
 
+    st = Doc()
+    st.add(shade(st, smooth(star_pts(sx, sy, 1.55, 0.72, 5, 100)), '#ff9348', d=0.12))
+    for x, y in ((sx - 0.55, sy + 0.5), (sx + 0.7, sy - 0.45), (sx - 0.1, sy - 0.8), (sx + 0.1, sy + 0.95), (sx - 0.95, sy - 0.3)):
+        st.add(fill(circle(x, y, 0.08), '#ffc27a', outline=False))
+    st.add(eye(sx - 0.2, sy + 0.1, 0.9), eye(sx + 0.25, sy + 0.1, 0.9))
+    st.add(line([(sx - 0.12, sy - 0.2), (sx + 0.02, sy - 0.28), (sx + 0.16, sy - 0.2)], INK, 0.06, True))
+    L.layer('starfish', 25, st, erasable=True)
+
     pr = Doc()
     fx, fy = -3.0, 1.4
     pr.add(shade(pr, poly([(fx - 0.7, fy), (fx - 1.2, fy + 0.45), (fx - 1.2, fy - 0.45)]), '#ff8a2b', d=0.05))
     pr.add(shade(pr, ellipse(fx, fy, 0.85, 0.55), '#ff9f3b', d=0.08))
     pr.add(fill(rect(fx - 0.15, fy, 0.2, 1.05, 0.1), '#ffffff', sw=0.05), eye(fx + 0.4, fy + 0.12, 0.8))
-    pr.add(shade(pr, poly(star_pts(3.2, -4.8, 0.7, 0.3, 5, 90)), '#ffb13b', d=0.07))
-    pr.add(fill(circle(3.05, -4.65, 0.08), INK, outline=False), fill(circle(3.35, -4.65, 0.08), INK, outline=False))
+    pr.add(sparkle(sx + 1.25, sy + 0.95, 0.22, '#ffffff'))
     L.layer('sea_friends', 30, pr)
 
     sp = Doc()
-    for x, y, r in ((-1.4, 0.3, .35), (1.5, 0.5, .42), (0.1, 1.0, .3), (2.4, -1.0, .26)):
+    for x, y, r in ((sx - 1.2, sy + 0.9, .35), (sx + 1.3, sy + 1.4, .3), (sx - 0.9, sy - 1.0, .28)):
         sp.add(sparkle(x, y, r))
     L.layer('sparkles', 40, sp)
 
-    L.stage(erase=['shell'], valid=[row_points((-0.7, 0, 0.7), -0.3) + row_points((-1.2, 0, 1.2), -0.95) + row_points((-1.0, 1.0), -1.5)],
-            solution=zigzag(-2.4, 2.4, (-0.3, -0.95, -1.5)), enabled=['sparkles'])
+    px, py = sx + 0.35, sy + 0.3
+    L.stage(erase=['starfish', 'shell'], hint=['starfish'],
+            valid=[row_points((px - 0.35, px + 0.35), py + 0.35) + row_points((px - 0.45, px, px + 0.45), py) +
+                   row_points((px - 0.35, px + 0.35), py - 0.35)],
+            invalid=[row_points((-0.9, 0, 0.9), -0.4) + row_points((-1.4, 1.4), -1.0)],
+            solution=zigzag(px - 0.95, px + 0.95, (py + 0.45, py - 0.05, py - 0.5)), enabled=['sparkles'])
     return L
 
 
@@ -198,28 +249,32 @@ def level8():
     pile.add(union(pile, ps, '#ffffff', d=0.18, rim='#cfe4f5'), gloss(-1.6, 0.1, 0.4, 0.12))
     L.layer('snow_pile', 20, pile, erasable=True)
 
+    # The snowman leans right on the pile and waves over it, so the last pass must stop short.
     sm = Doc()
-    sx = 2.7
+    sx = 1.95
     sm.add(union(sm, circle(sx, -2.1, 0.85) + circle(sx, -0.85, 0.62) + circle(sx, 0.15, 0.46), '#ffffff', d=0.14, rim='#cfe4f5'))
     sm.add(eye(sx - 0.16, 0.24, 0.8), eye(sx + 0.16, 0.24, 0.8))
     sm.add(fill(poly([(sx, 0.12), (sx, 0.0), (sx + 0.45, 0.04)]), '#ff8a2b', sw=0.05))
     for y in (-0.6, -0.95, -1.9):
         sm.add(fill(circle(sx, y, 0.08), INK, outline=False))
-    sm.add(line([(sx - 0.55, -0.8), (sx - 1.2, -0.3)], '#8a5a2b', 0.09), line([(sx + 0.55, -0.8), (sx + 1.15, -0.35)], '#8a5a2b', 0.09))
+    sm.add(line([(sx - 0.55, -0.75), (sx - 0.85, 0.0), (sx - 1.05, 0.25)], '#8a5a2b', 0.09),
+           line([(sx - 0.85, 0.0), (sx - 1.15, 0.05)], '#8a5a2b', 0.07),
+           line([(sx + 0.55, -0.8), (sx + 1.15, -0.35)], '#8a5a2b', 0.09))
     sm.add(shade(sm, rect(sx, 0.58, 0.9, 0.14, 0.04), '#3a3a4a', d=0.02), shade(sm, rect(sx, 0.85, 0.6, 0.5, 0.06), '#3a3a4a', d=0.04))
     sm.add(shade(sm, rect(sx, -0.3, 1.0, 0.2, 0.08), '#4fa3ff', d=0.03))
     L.layer('snowman', 21, sm, erasable=True)
 
     sp = Doc()
-    for x, y, r in ((-3.0, 0.3, .35), (0.6, 0.4, .3), (-1.2, 0.6, .4)):
+    for x, y, r in ((-3.0, 0.3, .35), (-0.2, 0.6, .3), (-1.6, 0.8, .4)):
         sp.add(sparkle(x, y, r))
-    sp.add(fill(poly([(0.65, -1.45), (1.6, -1.0), (1.6, -1.9)]), '#fff6a8', outline=False, opacity=0.7))
+    sp.add(fill(poly([(0.65, -1.45), (1.1, -1.25), (1.1, -1.65)]), '#fff6a8', outline=False, opacity=0.7))
     L.layer('headlights', 30, sp)
 
     L.stage(erase=['snow_pile', 'snowman'], hint=['snow_pile'],
             valid=[row_points((-1.6, -1.0, -0.4), -0.75) + row_points((-2.2, -1.4, -0.6, 0.1), -1.5) + row_points((-2.0, -1.0, 0.0), -2.2)],
-            invalid=[[(2.7, -2.1), (2.7, -0.85), (2.7, 0.15), (2.05, -1.9)]],
-            solution=zigzag(-3.0, 0.85, (-0.75, -1.5, -2.2)), enabled=['headlights'])
+            invalid=[[(sx, -2.1), (sx, -0.85), (sx, 0.15), (sx - 0.6, -1.75), (sx - 0.9, 0.05)]],
+            solution=[(-3.0, -0.75), (-0.1, -0.75), (0.35, -1.5), (-2.9, -1.5), (-2.9, -2.2), (0.3, -2.2)],
+            enabled=['headlights'])
     return L
 
 
@@ -242,9 +297,7 @@ def level9():
     L.layer('background', 0, bg, full=True)
 
     fox = Doc()
-    fox.add(line([(0.7, -1.9), (1.9, -1.6), (2.1, -0.6)], INK, 0.62, True), line([(0.7, -1.9), (1.9, -1.6), (2.1, -0.6)], '#f0782a', 0.46, True))
-    fox.add(fill(circle(2.1, -0.5, 0.2), '#ffffff', sw=0.06))
-    fox.add(critter(fox, 0, -0.25, 1.0, 'fox', '#f0782a', '#ffffff', 'happy'))
+    fox.add(svg_fox(fox, 0, -0.25, 1.0))
     L.layer('fox', 10, fox)
 
     bush = Doc()
@@ -297,51 +350,61 @@ def sunset_castle(doc):
 
 
 def level10():
+    # The smoke over the castle is the obvious answer and hides nothing; the tail sticking out of
+    # the other cloud says who is puffing.
     L = Level(10, 'level_smoke_dragon', 1010, "What's making all that smoke?", pop='dragon')
+    spot = Place(-1.9, 0, 0.85)   # the dragon's cloud, left of the castle
     bg = Doc()
     bg.add(sunset_castle(bg))
     L.layer('background', 0, bg, full=True)
 
     dr = Doc()
     g = '#5cc96a'
+    tail = [(-0.9, -2.0), (-2.3, -2.7), (-2.9, -3.6), (-2.6, -4.4)]
+    dr.add(spot.svg(line(tail, INK, 0.5, True) + line(tail, g, 0.32, True) +
+                shade(dr, poly([(-2.6, -4.0), (-3.05, -4.75), (-2.2, -4.65)]), '#ffe38a', d=0.04)))
+    body = Doc()
     for sx in (-1, 1):
-        dr.add(shade(dr, path(f'M{sx * 0.8} 0.2 Q{sx * 2.6} 1.6 {sx * 2.4} -0.4 Q{sx * 1.9} -0.2 {sx * 1.7} -0.8 Q{sx * 1.3} -0.5 {sx * 0.9} -1.0 Z'), '#3f9e57', d=0.1))
-    dr.add(shade(dr, ellipse(0, -1.2, 1.3, 1.4), g, d=0.14))
+        body.add(shade(dr, path(f'M{sx * 0.8} 0.2 Q{sx * 2.6} 1.6 {sx * 2.4} -0.4 Q{sx * 1.9} -0.2 {sx * 1.7} -0.8 Q{sx * 1.3} -0.5 {sx * 0.9} -1.0 Z'), '#3f9e57', d=0.1))
+    body.add(shade(dr, ellipse(0, -1.2, 1.3, 1.4), g, d=0.14))
     for i in range(3):
-        dr.add(fill(rect(0, -0.6 - i * 0.5, 1.0 - i * 0.15, 0.3, 0.15), '#ffe38a', sw=SW * 0.7))
+        body.add(fill(rect(0, -0.6 - i * 0.5, 1.0 - i * 0.15, 0.3, 0.15), '#ffe38a', sw=SW * 0.7))
     for sx in (-1, 1):
-        dr.add(shade(dr, poly([(sx * 0.5, 1.9), (sx * 0.95, 2.9), (sx * 0.95, 1.6)]), '#ffe38a', d=0.04))
-    dr.add(shade(dr, circle(0, 1.1, 1.1), g, d=0.12))
-    dr.add(shade(dr, ellipse(0, 0.5, 0.85, 0.55), '#7fdc8a', d=0.06))
-    dr.add(fill(circle(-0.25, 0.6, 0.08), INK, outline=False), fill(circle(0.25, 0.6, 0.08), INK, outline=False))
-    dr.add(eye(-0.45, 1.45, 1.0), eye(0.45, 1.45, 1.0), gloss(-0.5, 1.9, 0.25, 0.1))
-    dr.add(line([(-0.35, 0.3), (0, 0.15), (0.35, 0.3)], INK, 0.07, True))
+        body.add(shade(dr, poly([(sx * 0.5, 1.9), (sx * 0.95, 2.9), (sx * 0.95, 1.6)]), '#ffe38a', d=0.04))
+    body.add(shade(dr, circle(0, 1.1, 1.1), g, d=0.12))
+    body.add(shade(dr, ellipse(0, 0.5, 0.85, 0.55), '#7fdc8a', d=0.06))
+    body.add(fill(circle(-0.25, 0.6, 0.08), INK, outline=False), fill(circle(0.25, 0.6, 0.08), INK, outline=False))
+    body.add(eye(-0.45, 1.45, 1.0), eye(0.45, 1.45, 1.0), gloss(-0.5, 1.9, 0.25, 0.1))
+    body.add(line([(-0.35, 0.3), (0, 0.15), (0.35, 0.3)], INK, 0.07, True))
     for sx in (-1, 1):
-        dr.add(shade(dr, ellipse(sx * 0.7, -2.5, 0.45, 0.28), g, d=0.05))
+        body.add(shade(dr, ellipse(sx * 0.7, -2.5, 0.45, 0.28), g, d=0.05))
+    dr.add(spot.svg(''.join(body.parts)))
     L.layer('dragon', 10, dr)
 
     grey, rim = '#b3b8c6', '#8d93a6'
     sl, sr = Doc(), Doc()
-    sl.add(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16))
-    sl.add(gloss(-1.3, 2.3, 0.35, 0.14))
-    sr.add(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16))
-    sr.add(gloss(0.3, -0.1, 0.35, 0.14))
+    sl.add(spot.svg(union(sl, circle(-0.8, 1.6, 1.1) + circle(-1.6, 0.8, 0.9) + circle(0.1, 0.9, 1.0) + circle(-0.7, 0.3, 0.9) + circle(0.5, 2.2, 0.7), grey, rim=rim, d=0.16) + gloss(-1.3, 2.3, 0.35, 0.14)))
+    sr.add(spot.svg(union(sr, circle(0.7, -1.0, 1.1) + circle(-0.5, -1.5, 1.0) + circle(1.5, -2.0, 0.8) + circle(0.4, -2.3, 0.9) + circle(1.2, 0.0, 0.6), grey, rim=rim, d=0.16) + gloss(0.3, -0.1, 0.35, 0.14)))
     L.layer('smoke_top', 20, sl, erasable=True)
     L.layer('smoke_bottom', 21, sr, erasable=True)
+    sc = Doc()
+    sc.add(union(sc, circle(2.3, 0.9, 0.9) + circle(3.3, 1.2, 1.0) + circle(2.0, -0.2, 0.8) + circle(3.1, 0.0, 0.95) +
+                 circle(1.6, 2.0, 0.7) + circle(2.7, 2.3, 0.6), grey, rim=rim, d=0.16), gloss(2.0, 1.6, 0.3, 0.12))
+    L.layer('smoke_castle', 22, sc, erasable=True)
 
     pf = Doc()
-    for x, y, r in ((-2.4, 3.6, 0.45), (-3.0, 4.4, 0.32), (1.8, 3.3, 0.38), (2.3, 4.0, 0.26)):
+    for x, y, r in ((-2.4, 3.3, 0.42), (-2.9, 4.1, 0.32), (-2.5, 4.8, 0.24), (-0.9, 3.0, 0.3)):
         pf.add(union(pf, circle(x, y, r) + circle(x + r * 0.8, y - r * 0.2, r * 0.7), grey, rim=rim, d=0.06))
     L.layer('smoke_puffs', 15, pf)
 
     fl = Doc()
-    fl.add(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08))
-    fl.add(fill(circle(0, 3.2, 0.22), '#ffe45c', outline=False))
-    fl.add(hearts(fl, [(-1.9, 1.4, .35), (1.9, 1.0, .4)]))
+    fl.add(spot.svg(union(fl, circle(0, 3.2, 0.45) + circle(-0.25, 3.6, 0.3) + circle(0.25, 3.65, 0.3) + circle(0, 4.0, 0.25), '#ff8a2b', d=0.08) +
+                fill(circle(0, 3.2, 0.22), '#ffe45c', outline=False) + hearts(fl, [(-1.9, 1.4, .35), (1.9, 1.0, .4)])))
     L.layer('hearts', 30, fl)
 
-    L.stage(erase=['smoke_top', 'smoke_bottom'],
-            valid=[row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45),
-                   row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4)],
-            solution=zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4)), enabled=['hearts'])
+    L.stage(erase=['smoke_top', 'smoke_bottom', 'smoke_castle'], hint=['smoke_top', 'smoke_bottom'],
+            valid=[spot.pts(row_points((-0.9, 0.0), 2.0) + row_points((-0.5, 0.4), 1.2) + row_points((-0.3, 0.4), 0.45)),
+                   spot.pts(row_points((-0.5, 0.6), -0.9) + row_points((-0.4, 0.5), -1.7) + row_points((0.0, 0.8), -2.4))],
+            invalid=[[(2.3, 0.9), (3.3, 1.2), (2.2, -0.2), (3.1, 0.0), (1.9, 2.0)]],
+            solution=spot.pts(zigzag(-1.9, 1.8, (2.0, 1.2, 0.45, -0.3, -0.9, -1.7, -2.4))), enabled=['hearts'])
     return L

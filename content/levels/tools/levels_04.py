@@ -222,10 +222,13 @@ def level13():
     sp = Doc()
     for x, y, r in ((-0.9, 0.3, .3), (0.9, 0.1, .35), (0.0, 0.8, .25), (-0.7, -1.5, .22)):
         sp.add(sparkle(x, y, r))
+    # The cherry goes with the jelly it topped and lands on the plate, instead of hanging in the air.
+    sp.add(line([(1.55, -2.05), (1.85, -1.65)], '#3f9b3f', 0.07), shade(sp, circle(1.5, -2.15, 0.3), '#e8233a', d=0.05))
     L.layer('coin_shine', 40, sp)
 
-    L.stage(erase=['jelly'], valid=[[(0, 0.85)] + row_points((-0.6, 0, 0.6), 0.1) + row_points((-0.7, 0, 0.7), -0.7) + row_points((-0.6, 0, 0.6), -1.5)],
-            solution=zigzag(-1.9, 1.9, (0.85, 0.1, -0.7, -1.5)), enabled=['coin_shine'])
+    L.stage(erase=['jelly'], valid=[[(0.15, 1.4), (0, 0.85)] + row_points((-0.6, 0, 0.6), 0.1) + row_points((-0.7, 0, 0.7), -0.7) +
+                                    row_points((-0.6, 0, 0.6), -1.5)],
+            solution=[(-0.4, 1.45), (0.7, 1.45)] + zigzag(1.9, -1.9, (0.85, 0.1, -0.7, -1.5)), enabled=['coin_shine'])
     return L
 
 
@@ -245,15 +248,16 @@ def haunted(doc):
 
 
 def level14():
-    L = Level(14, 'level_ghost_kitten', 1014, 'Who is the ghost?', pop='kitten')
+    L = Level(14, 'level_ghost_mouse', 1014, 'Who is the ghost?', pop='mouse')
     bg = Doc()
     bg.add(haunted(bg))
     L.layer('background', 0, bg, full=True)
 
     kt = Doc()
-    kt.add(critter(kt, 0, -0.7, 0.95, 'cat', '#9aa0b8', '#f4f4fa', 'happy'))
+    kt.add(line([(0.6, -2.5), (1.3, -2.3), (1.2, -1.6)], INK, 0.2, True), line([(0.6, -2.5), (1.3, -2.3), (1.2, -1.6)], '#ffb0c0', 0.1, True))
+    kt.add(critter(kt, 0, -0.7, 0.95, 'mouse', '#9aa0b8', '#f4f4fa', 'happy'))
     kt.add(shade(kt, rect(0, -2.6, 1.6, 0.3, 0.08), '#8a5a2b', d=0.03))
-    L.layer('kitten', 10, kt)
+    L.layer('mouse', 10, kt)
 
     gh = Doc()
     sheet = path('M-1.75 -2.6 Q-1.9 1.5 -1.2 2.4 Q0 3.6 1.2 2.4 Q1.9 1.5 1.75 -2.6 Q1.3 -2.2 0.9 -2.7 Q0.45 -2.2 0 -2.7 Q-0.45 -2.2 -0.9 -2.7 Q-1.3 -2.2 -1.75 -2.6 Z')
@@ -318,45 +322,92 @@ def museum(doc):
     return out
 
 
+def castle_hall(doc):
+    out = full_rect('#9aa0b8')
+    for j in range(16):
+        y = 9.6 - j * 0.8
+        for i in range(8):
+            x = -5.4 + i * 1.6 + (0.8 if j % 2 else 0)
+            out += fill(rect(x, y, 1.5, 0.7, 0.08), '#8a90aa' if (i + j) % 3 else '#a4aac2', outline=False)
+    out += shade(doc, rect(0, -6.8, 10.8, 5.6), '#6a4a34', d=0.0)
+    out += fill(rect(0, -4.1, 10.8, 0.3), '#c9a06a', sw=SW)
+    for x in range(-5, 6, 2):
+        out += line([(x, -4.25), (x + 0.6, -9.6)], dark('#6a4a34', .2), 0.05)
+    return out
+
+
+def painting(doc, x, y, scale, year, picture):
+    """A gilt frame with its picture and a brass plate giving the year it was painted."""
+    out = f'<g transform="translate({f(x)} {f(y)}) scale({f(scale)})">'
+    cid = doc.clip(rect(0, 0, 5.6, 6.6))
+    out += fill(rect(0, 0, 5.6, 6.6), doc.vgrad('#7fc6ff', '#d6f0ff'), sw=SW)
+    out += f'<g clip-path="url(#{cid})">{picture}</g>'
+    out += shade(doc, ring(rect_d(0, 0, 6.6, 7.6), rect_d(0, 0, 5.6, 6.6)), '#e3a92f', d=0.15)
+    for cx, cy in ((-3.3, 3.8), (3.3, 3.8), (-3.3, -3.8), (3.3, -3.8)):
+        out += shade(doc, circle(cx, cy, 0.35), '#ffd23f', d=0.05)
+    out += '</g>'
+    px, py = x, y - 4.35 * scale
+    out += shade(doc, rect(px, py, 1.9, 0.62, 0.08), '#ffd23f', d=0.04)
+    out += (f'<text x="{f(px)}" y="{f(-py + 0.17)}" transform="scale(1 -1)" text-anchor="middle" font-family="DejaVu Sans" '
+            f'font-weight="bold" font-size="0.46" fill="{INK}" stroke="none">{year}</text>')
+    return out
+
+
+OLD_PAINTING, NEW_PAINTING, PAINTING_SCALE = (-2.45, 0.9), (2.45, 0.9), 0.62
+
+
 def level15():
-    L = Level(15, 'level_dusty_painting', 1015, 'Clean the old painting!', pop='portrait')
+    # Two dusty paintings: only the brass plates tell which one is old.
+    L = Level(15, 'level_dusty_painting', 1015, 'Clean the old painting!', pop='painting')
     bg = Doc()
-    bg.add(museum(bg))
+    bg.add(castle_hall(bg))
     L.layer('background', 0, bg, full=True)
 
     pt = Doc()
-    pt.add(fill(rect(0, 0.8, 5.6, 6.6), pt.vgrad('#7fc6ff', '#d6f0ff'), sw=SW))
-    pt.add(hills(pt, -1.0, '#6fbf5a', amp=0.2, seed=3, d=0.1).replace('-5.6', '-2.8').replace('5.6', '2.8').replace('-9.8', '-2.5'))
-    pt.add(critter(pt, 0, 1.2, 1.1, 'cat', '#ffffff', '#fff1dc', 'happy'))
-    pt.add(shade(pt, path('M-0.75 2.1 L-0.55 2.75 L-0.2 2.35 L0 2.9 L0.2 2.35 L0.55 2.75 L0.75 2.1 Z'), '#ffd23f', d=0.05))
-    pt.add(fill(circle(0, 2.75, 0.1), '#e8394a', sw=0.04))
-    pt.add(shade(pt, path('M-1.9 -1.6 Q-1.6 -0.6 -0.8 -0.3 L0.8 -0.3 Q1.6 -0.6 1.9 -1.6 Z'), '#7b4fd6', d=0.1))
-    L.layer('portrait', 10, pt)
+    queen = hills(pt, -2.0, '#6fbf5a', amp=0.2, seed=3, d=0.1)
+    queen += critter(pt, 0, 0.4, 1.1, 'cat', '#ffffff', '#fff1dc', 'happy')
+    queen += shade(pt, path('M-0.75 1.3 L-0.55 1.95 L-0.2 1.55 L0 2.1 L0.2 1.55 L0.55 1.95 L0.75 1.3 Z'), '#ffd23f', d=0.05)
+    queen += fill(circle(0, 1.95, 0.1), '#e8394a', sw=0.04)
+    queen += shade(pt, path('M-1.9 -2.4 Q-1.6 -1.4 -0.8 -1.1 L0.8 -1.1 Q1.6 -1.4 1.9 -2.4 Z'), '#7b4fd6', d=0.1)
+    rocket = fill(rect(0, 0, 5.6, 6.6), '#1f2a5c', outline=False)
+    for sx, sy in ((-1.8, 2.2), (1.6, 2.6), (-1.2, -1.8), (2.0, -0.5), (0.6, 2.9)):
+        rocket += sparkle(sx, sy, 0.2, '#ffffff')
+    rocket += shade(pt, path('M0 2.6 Q1.0 1.4 0.8 -1.0 L-0.8 -1.0 Q-1.0 1.4 0 2.6 Z'), '#f4f4f4', d=0.12)
+    rocket += fill(circle(0, 0.9, 0.35), '#8fd3ff', sw=SW) + shade(pt, poly([(-0.8, -0.4), (-1.5, -1.6), (-0.8, -1.0)]), '#e8394a', d=0.05)
+    rocket += shade(pt, poly([(0.8, -0.4), (1.5, -1.6), (0.8, -1.0)]), '#e8394a', d=0.05)
+    rocket += fill(path('M-0.5 -1.0 Q0 -2.4 0.5 -1.0 Z'), '#ffb13b', sw=0.06)
+    pt.add(painting(pt, *OLD_PAINTING, PAINTING_SCALE, '1650', queen))
+    L.layer('painting', 10, pt)
+    nw = Doc()
+    nw.add(painting(nw, *NEW_PAINTING, PAINTING_SCALE, '2024', rocket))
+    L.layer('new_painting', 11, nw)
 
-    du = Doc()
-    du.add(union(du, blob(0, 0.8, 2.85, 3.3, 12, 0.05, 4) + circle(-1.8, 3.2, 1.0) + circle(1.7, -1.7, 1.0), '#a89a86', d=0.2, rim='#8a7c69'))
-    rnd = random.Random(15)
-    for i in range(30):
-        du.add(fill(circle(rnd.uniform(-2.3, 2.3), rnd.uniform(-2.0, 3.6), rnd.uniform(0.04, 0.12)), '#8a7c69', outline=False))
-    for i in range(4):
-        x = rnd.uniform(-2.0, 2.0)
-        du.add(line([(x, 3.4), (x + 0.3, 2.6), (x - 0.2, 1.9)], '#c8bba6', 0.05, True))
-    L.layer('dust', 20, du, erasable=True)
-
-    fr = Doc()
-    fr.add(shade(fr, ring(rect_d(0, 0.8, 6.6, 7.6), rect_d(0, 0.8, 5.6, 6.6)), '#e3a92f', d=0.15))
-    for cx, cy in ((-3.3, 4.6), (3.3, 4.6), (-3.3, -3.0), (3.3, -3.0)):
-        fr.add(shade(fr, circle(cx, cy, 0.35), '#ffd23f', d=0.05))
-    fr.add(shade(fr, rect(0, -3.7, 1.6, 0.45, 0.06), '#ffd23f', d=0.04))
-    L.layer('frame', 30, fr)
+    def dust_doc(cx, cy, seed):
+        du = Doc()
+        k = PAINTING_SCALE
+        du.add(union(du, blob(cx, cy, 2.85 * k, 3.3 * k, 12, 0.05, seed) + circle(cx - 1.8 * k, cy + 2.4 * k, 1.0 * k) +
+                     circle(cx + 1.7 * k, cy - 2.5 * k, 1.0 * k), '#a89a86', d=0.16, rim='#8a7c69'))
+        rnd = random.Random(seed)
+        for i in range(18):
+            du.add(fill(circle(cx + rnd.uniform(-1.5, 1.5), cy + rnd.uniform(-1.8, 1.8), rnd.uniform(0.04, 0.09)), '#8a7c69', outline=False))
+        for i in range(3):
+            x = cx + rnd.uniform(-1.2, 1.2)
+            du.add(line([(x, cy + 1.6), (x + 0.2, cy + 1.1), (x - 0.15, cy + 0.6)], '#c8bba6', 0.05, True))
+        return du
+    L.layer('dust', 20, dust_doc(*OLD_PAINTING, 4), erasable=True)
+    L.layer('dust_new', 21, dust_doc(*NEW_PAINTING, 9), erasable=True)
 
     sp = Doc()
-    for x, y, r in ((-2.0, 3.5, .35), (2.1, 2.8, .3), (2.0, -1.5, .4), (-2.2, -0.8, .3)):
+    ox, oy = OLD_PAINTING
+    for x, y, r in ((ox - 1.4, oy + 2.2, .3), (ox + 1.4, oy + 1.7, .25), (ox + 1.3, oy - 1.2, .32), (ox - 1.4, oy - 0.7, .25)):
         sp.add(sparkle(x, y, r))
     L.layer('shine', 40, sp)
 
-    rows = (3.6, 2.8, 2.0, 1.2, 0.4, -0.4, -1.2, -2.0)
-    L.stage(erase=['dust'], valid=[row_points((-1.4, 0.4), 3.6) + row_points((-0.8, 0.8), 2.8) + row_points((-1.2, 0, 1.2), 2.0) +
-                                   row_points((-0.8, 0.8), 1.2) + row_points((-1.0, 1.0), 0.4) + row_points((-1.2, 0, 1.2), -1.2) + row_points((-0.6, 0.6), -2.0)],
-            solution=zigzag(-2.7, 2.7, rows), enabled=['shine'])
+    k = PAINTING_SCALE
+    rows = [oy + r * k for r in (1.8, 1.0, 0.2, -0.6, -1.4)]
+    L.stage(erase=['dust', 'dust_new'], hint=['dust'],
+            valid=[[(ox + dx * k, oy + dy * k) for dx, dy in
+                    ((-0.8, 1.8), (0.8, 1.8), (-1.0, 1.0), (0, 1.0), (1.0, 1.0), (-0.8, 0.2), (0.8, 0.2), (0, -0.6), (-1.0, -1.4), (1.0, -1.4))]],
+            invalid=[[(NEW_PAINTING[0] + dx * k, NEW_PAINTING[1] + dy * k) for dx, dy in ((0, 1.4), (-0.9, 0), (0.9, 0), (0, -1.4))]],
+            solution=zigzag(ox - 1.6, ox + 1.6, rows), enabled=['shine'])
     return L

@@ -2,7 +2,7 @@
 import math
 import random
 from svgkit import *
-from levelkit import Level, zigzag, row_points
+from levelkit import Level, Place, zigzag, row_points
 from levels_02 import hearts, ring, rect_d
 from levels_04 import kitchen
 
@@ -133,7 +133,8 @@ def level17():
     L.layer('leaves', 20, lv, erasable=True)
 
     ms = Doc()
-    for x, y, s, c in ((-2.7, 0.1, 0.7, '#e8394a'), (2.75, -2.0, 0.6, '#b36bff')):
+    # Both stand in the rim of the pile, so the passes stop short of them.
+    for x, y, s, c in ((-2.15, -0.3, 0.62, '#e8394a'), (2.1, -2.0, 0.58, '#b36bff')):
         ms.add(shade(ms, rect(x, y - 0.35 * s, 0.35 * s, 0.75 * s, 0.1), '#fff6e6', d=0.03))
         ms.add(shade(ms, path(f'M{f(x - s)} {f(y)} Q{f(x)} {f(y + 1.2 * s)} {f(x + s)} {f(y)} Z'), c, d=0.06))
         for dx, dy in ((-0.4, 0.25), (0.15, 0.45), (0.5, 0.15)):
@@ -145,8 +146,8 @@ def level17():
     L.layer('hearts', 40, hs)
 
     L.stage(erase=['leaves'], valid=[row_points((-0.8, 0, 0.8), -0.3) + row_points((-1.0, 0, 1.0), -1.1) + row_points((-0.8, 0, 0.8), -1.9)],
-            invalid=[[(-2.7, 0.3), (-2.7, -0.1), (-2.3, 0.1)], [(2.75, -1.8), (2.75, -2.2), (2.35, -2.0)]],
-            solution=[(-1.3, -0.3), (1.9, -0.3), (1.6, -1.1), (-1.6, -1.1), (-1.2, -1.9), (1.3, -1.9)], enabled=['hearts'])
+            invalid=[[(-2.15, -0.1), (-2.15, -0.5), (-1.8, -0.3)], [(2.1, -1.8), (2.1, -2.2), (1.72, -2.0)]],
+            solution=[(-0.7, -0.3), (1.9, -0.3), (1.35, -1.1), (-1.35, -1.1), (-1.2, -1.9), (0.8, -1.9)], enabled=['hearts'])
     return L
 
 
@@ -163,7 +164,8 @@ def bathroom(doc):
 
 
 def level18():
-    L = Level(18, 'level_bath_hippo', 1018, "Who's taking a bath?", pop='hippo')
+    # The rubber duck floats in the foam right on the bather's head: rub the face, round the duck.
+    L = Level(18, 'level_bath_hippo', 1018, "Who's in the bath? Mind the duck!", pop='hippo')
     bg = Doc()
     bg.add(bathroom(bg))
     bg.add(shade(bg, rect(3.7, 2.6, 0.25, 1.4, 0.1), '#c9ccd9', d=0.03), shade(bg, circle(3.7, 3.4, 0.35), '#c9ccd9', d=0.04))
@@ -183,8 +185,6 @@ def level18():
     tub.add(shade(tub, rect(0, -1.6, 7.2, 0.35, 0.17), '#ffffff', d=0.05, rim='#d0d6e6'))
     for x in (-2.4, 2.4):
         tub.add(shade(tub, rect(x, -4.5, 0.4, 0.5, 0.1), '#ffd23f', d=0.04))
-    tub.add(shade(tub, ellipse(-2.7, -0.9, 0.45, 0.35), '#ffd23f', d=0.05), shade(tub, circle(-2.5, -0.45, 0.27), '#ffd23f', d=0.04))
-    tub.add(fill(poly([(-2.25, -0.45), (-1.95, -0.5), (-2.25, -0.6)]), '#ff8a2b', sw=0.04), eye(-2.45, -0.35, 0.45))
     L.layer('bathtub', 15, tub)
 
     fo = Doc()
@@ -196,22 +196,66 @@ def level18():
         fo.add(fill(circle(x, y, r), 'none', sw=0.05), gloss(x - r * .3, y + r * .3, r * .3, r * .15))
     L.layer('foam', 20, fo, erasable=True)
 
+    dk = Doc()
+    dx, dy = 0.1, 1.55
+    dk.add(shade(dk, path(f'M{f(dx - 0.75)} {f(dy)} Q{f(dx - 0.7)} {f(dy - 0.45)} {f(dx)} {f(dy - 0.45)} Q{f(dx + 0.75)} {f(dy - 0.45)} '
+                          f'{f(dx + 0.7)} {f(dy + 0.2)} Q{f(dx + 0.35)} {f(dy + 0.05)} {f(dx)} {f(dy + 0.05)} Q{f(dx - 0.45)} {f(dy + 0.2)} {f(dx - 0.75)} {f(dy)} Z'),
+                  '#ffd23f', d=0.06))
+    dk.add(shade(dk, circle(dx + 0.3, dy + 0.42, 0.33), '#ffd23f', d=0.05))
+    dk.add(fill(poly([(dx + 0.6, dy + 0.45), (dx + 0.95, dy + 0.38), (dx + 0.6, dy + 0.3)]), '#ff8a2b', sw=0.04), eye(dx + 0.38, dy + 0.5, 0.5))
+    dk.add(gloss(dx - 0.3, dy - 0.05, 0.2, 0.08, rot=0))
+    L.layer('duck', 25, dk)
+
     bb = Doc()
     for x, y, r in ((-1.8, 3.0, .35), (1.6, 3.4, .45), (0.2, 4.2, .3), (-3.2, 1.6, .25), (3.0, 1.8, .3)):
         bb.add(fill(circle(x, y, r), '#e8f7ff', sw=SW * 0.7, opacity=0.9), gloss(x - r * .3, y + r * .35, r * .3, r * .15))
     L.layer('bubbles', 40, bb)
 
-    L.stage(erase=['foam'], valid=[row_points((-0.3, 0.3), 1.5) + row_points((-0.8, 0, 0.8), 0.7) + row_points((-1.0, 0, 1.0), -0.1) + row_points((-0.9, 0.9), -0.9)],
-            solution=zigzag(-2.0, 2.0, (1.5, 0.7, -0.1, -0.9)), enabled=['bubbles'])
+    L.stage(erase=['foam'], valid=[row_points((-0.6, 0, 0.6), 0.45) + row_points((-1.0, 0, 1.0), -0.25) + row_points((-0.9, 0, 0.9), -0.95)],
+            invalid=[[(dx, dy + 0.2), (dx - 0.4, dy), (dx + 0.45, dy - 0.1), (dx + 0.3, dy + 0.45)]],
+            solution=zigzag(-1.9, 1.9, (0.45, -0.25, -0.95)), enabled=['bubbles'])
     return L
+
+
+def birthday_table(doc):
+    """A party room at dusk: papered wall, a window with the moon, a long table with a cloth."""
+    out = full_rect('#c9b8f0')
+    for i in range(8):
+        for j in range(12):
+            out += fill(circle(-4.9 + i * 1.4 + (0.7 if j % 2 else 0), 8.6 - j * 1.3, 0.12), '#b7a3e8', outline=False)
+    out += shade(doc, rect(3.2, 4.4, 2.6, 2.4, 0.1), '#fff4e4', d=0.08) + fill(rect(3.2, 4.4, 2.2, 2.0), doc.vgrad('#2a3f86', '#5a74c9'), sw=SW * .7)
+    out += fill(circle(3.7, 4.9, 0.35), '#fff3b8', outline=False) + line([(3.2, 3.4), (3.2, 5.4)], '#fff4e4', 0.1)
+    out += shade(doc, rect(0, -6.3, 10.8, 6.6), '#8a5a3a', d=0.0)
+    out += shade(doc, path('M-5.6 -2.45 L5.6 -2.45 L5.6 -4.2 Q4.2 -3.7 2.8 -4.2 Q1.4 -3.7 0 -4.2 Q-1.4 -3.7 -2.8 -4.2 Q-4.2 -3.7 -5.6 -4.2 Z'),
+                  '#ffffff', d=0.1, rim='#dfe3f0')
+    for x in (-4.2, -1.4, 1.4, 4.2):
+        out += fill(circle(x, -3.3, 0.14), '#ff8fb0', outline=False)
+    out += line([(-5.6, 6.2), (-2.7, 5.5), (0, 6.0), (2.7, 5.5), (5.6, 6.2)], INK, 0.05, True)
+    for i, x in enumerate((-4.4, -3.0, -1.6, -0.2, 1.2)):
+        y = 5.95 - 0.45 * math.sin((x + 5.6) / 2.8 * math.pi) ** 2
+        out += fill(poly([(x - .35, y + .1), (x + .35, y + .1), (x, y - .65)]), ['#ff5c7a', '#ffc83d', '#4fb6ff', '#62d26f'][i % 4], sw=SW * .7)
+    return out
+
+
+def candle(doc, x, y0, h, c):
+    """A candle standing on y0, flame and glow above it."""
+    out = shade(doc, rect(x, y0 + h / 2, 0.3, h, 0.06), c, d=0.04)
+    for k in range(int(h / 0.4)):
+        out += line([(x - 0.15, y0 + 0.2 + k * 0.4), (x + 0.15, y0 + 0.4 + k * 0.4)], '#ffffff', 0.06)
+    top = y0 + h
+    out += fill(circle(x, top + 0.55, 0.5), doc.rgrad('#ffe38a', '#ffe38a', 0.6, 0.0), outline=False)
+    out += fill(path(f'M{f(x)} {f(top + 0.05)} Q{f(x - 0.25)} {f(top + 0.3)} {f(x)} {f(top + 0.85)} Q{f(x + 0.25)} {f(top + 0.3)} {f(x)} {f(top + 0.05)} Z'),
+                '#ffb13b', sw=0.05)
+    return out
 
 
 def level19():
     L = Level(19, 'level_cake_ring', 1019, 'Find the ring, mind the candles!', pop='cake')
     bg = Doc()
-    bg.add(kitchen(bg))
+    bg.add(birthday_table(bg))
     L.layer('background', 0, bg, full=True)
 
+    rx = -0.45   # the ring sits left in the cream; one candle is pushed into the cream beside it
     ck = Doc()
     ck.add(shade(ck, ellipse(0, -2.7, 3.2, 0.5), '#ffffff', d=0.08, rim='#cfd6e6'))
     ck.add(shade(ck, rect(0, -1.6, 5.0, 2.2, 0.2), '#ffb3cb', d=0.16))
@@ -219,83 +263,119 @@ def level19():
     ck.add(fill(path('M-2.5 -0.55 Q-2.0 -1.1 -1.5 -0.6 Q-1.0 -1.1 -0.5 -0.6 Q0 -1.1 0.5 -0.6 Q1.0 -1.1 1.5 -0.6 Q2.0 -1.1 2.5 -0.55 L2.5 -0.4 L-2.5 -0.4 Z'), '#ffffff', sw=SW * .8))
     for x in (-1.8, -0.6, 0.6, 1.8):
         ck.add(fill(circle(x, -1.9, 0.16), '#ff5c7a', sw=0.05))
-    ck.add(shade(ck, path('M-0.35 0.1 L0.35 0.1 L0.45 0.55 L-0.45 0.55 Z'), '#3a62b8', d=0.03))
-    ck.add(f'<g fill="none" stroke="{INK}" stroke-width="0.24">{circle(0, 0.95, 0.42)}</g>')
-    ck.add(f'<g fill="none" stroke="#ffc83d" stroke-width="0.12">{circle(0, 0.95, 0.42)}</g>')
-    ck.add(shade(ck, poly([(0, 1.22), (0.28, 1.5), (0, 1.75), (-0.28, 1.5)]), '#a8e1ff', d=0.04))
+    ck.add(shade(ck, path(f'M{f(rx - 0.35)} 0.1 L{f(rx + 0.35)} 0.1 L{f(rx + 0.45)} 0.55 L{f(rx - 0.45)} 0.55 Z'), '#3a62b8', d=0.03))
+    ck.add(f'<g fill="none" stroke="{INK}" stroke-width="0.24">{circle(rx, 0.95, 0.42)}</g>')
+    ck.add(f'<g fill="none" stroke="#ffc83d" stroke-width="0.12">{circle(rx, 0.95, 0.42)}</g>')
+    ck.add(shade(ck, poly([(rx, 1.22), (rx + 0.28, 1.5), (rx, 1.75), (rx - 0.28, 1.5)]), '#a8e1ff', d=0.04))
     L.layer('cake', 10, ck)
 
     cr = Doc()
     cr.add(union(cr, circle(0, 0.3, 1.05) + circle(-0.7, 0.7, 0.75) + circle(0.7, 0.75, 0.75) + circle(0, 1.3, 0.85) + circle(0, 2.0, 0.5), '#fff7ee', d=0.12, rim='#f0d6c0'))
     cr.add(line([(-1.0, 0.5), (0, 0.9), (1.0, 0.5)], '#f0d6c0', 0.07, True), line([(-0.6, 1.4), (0, 1.7), (0.6, 1.4)], '#f0d6c0', 0.07, True))
-    cr.add(shade(cr, circle(0.05, 2.35, 0.28), '#e8233a', d=0.04))
+    cr.add(shade(cr, circle(-0.3, 2.35, 0.28), '#e8233a', d=0.04))
     L.layer('cream', 20, cr, erasable=True)
 
     cd = Doc()
-    for x, c in ((-2.0, '#4fb6ff'), (2.0, '#62d26f')):
-        cd.add(shade(cd, rect(x, 0.75, 0.3, 1.2, 0.06), c, d=0.04))
-        cd.add(line([(x - 0.15, 0.4), (x + 0.15, 0.6)], '#ffffff', 0.06), line([(x - 0.15, 0.8), (x + 0.15, 1.0)], '#ffffff', 0.06))
-        cd.add(fill(circle(x, 1.9, 0.5), cd.rgrad('#ffe38a', '#ffe38a', 0.6, 0.0), outline=False))
-        cd.add(fill(path(f'M{x} 1.4 Q{x - 0.25} 1.65 {x} 2.2 Q{x + 0.25} 1.65 {x} 1.4 Z'), '#ffb13b', sw=0.05))
+    cd.add(candle(cd, 0.75, 0.35, 1.3, '#62d26f'))
+    cd.add(candle(cd, -2.15, 0.15, 1.2, '#4fb6ff'))
     L.layer('candles', 25, cd)
 
     sp = Doc()
-    for x, y, r in ((-0.9, 1.6, .3), (0.9, 1.7, .35), (0.0, 2.4, .25)):
+    for x, y, r in ((-1.35, 1.6, .3), (-1.0, 2.5, .25), (0.0, 2.8, .25)):
         sp.add(sparkle(x, y, r))
     L.layer('ring_shine', 40, sp)
 
-    L.stage(erase=['cream'], valid=[row_points((-0.4, 0.4), 1.6) + row_points((-0.6, 0, 0.6), 0.9) + row_points((-0.5, 0.5), 0.2)],
-            invalid=[[(-2.0, 1.8), (-2.0, 1.4), (-2.0, 1.0)], [(2.0, 1.8), (2.0, 1.4), (2.0, 1.0)]],
-            solution=[(-0.9, 2.2), (0.9, 2.2), (0.9, 1.6), (-0.95, 1.6), (-0.95, 0.9), (0.95, 0.9), (0.95, 0.2), (-0.95, 0.2), (-0.8, -0.4), (0.8, -0.4)],
+    L.stage(erase=['cream'], valid=[row_points((rx - 0.35, rx + 0.35), 1.6) + row_points((rx - 0.5, rx, rx + 0.45), 0.9) +
+                                    row_points((rx - 0.45, rx + 0.4), 0.2)],
+            invalid=[[(-2.15, 1.8), (-2.15, 1.4), (-2.15, 1.0)], [(0.75, 2.0), (0.75, 1.5), (0.75, 1.0), (0.75, 0.5)]],
+            solution=[(-1.0, 2.0), (-0.25, 1.95), (-0.15, 1.6), (-1.1, 1.6), (-1.1, 0.9), (-0.2, 0.9), (-0.2, 0.2),
+                      (-1.1, 0.2), (-0.8, -0.35), (-0.2, -0.35)],
             enabled=['ring_shine'])
     return L
 
 
+def hallway(doc):
+    out = full_rect('#bfe0c4')
+    for i in range(12):
+        out += fill(rect(-5.0 + i * 0.9, 0, 0.3, 19.2), '#afd4b5', outline=False)
+    out += shade(doc, rect(0, -4.2, 10.8, 2.4), '#f4ead8', d=0.0)
+    for i in range(6):
+        out += shade(doc, rect(-4.5 + i * 1.8, -4.2, 1.3, 1.6, 0.08), '#f4ead8', d=0.05, rim='#d9cdb6')
+    out += line([(-5.4, -3.0), (5.4, -3.0)], INK, SW)
+    out += shade(doc, rect(0, -7.4, 10.8, 4.4), '#b8794a', d=0.0)
+    for i in range(8):
+        out += line([(-5.4 + i * 1.5, -5.4), (-6.2 + i * 1.7, -9.6)], dark('#b8794a', .2), 0.05)
+    out += line([(-5.4, -5.4), (5.4, -5.4)], INK, SW)
+    return out
+
+
+# The mirror art is drawn round (0, 1.3), as one big mirror; each of the two shows it smaller.
+EMPTY_MIRROR, PENGUIN_MIRROR = Place(-2.55, 1.4, 0.8, (0, 1.3)), Place(2.55, 1.4, 0.8, (0, 1.3))
+
+
 def level20():
-    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflection')
+    # Two steamed-up mirrors; only the one with a shadow on the floor before it has someone in it.
+    L = Level(20, 'level_mirror_penguin', 1020, "Who's in the mirror?", pop='reflected_penguin')
     bg = Doc()
-    bg.add(bathroom(bg))
+    bg.add(hallway(bg))
     L.layer('background', 0, bg, full=True)
 
     rf = Doc()
-    rf.add(fill(ellipse(0, 1.3, 2.4, 3.0), rf.vgrad('#dff3ff', '#a9d8f0'), outline=False))
-    rf.add(shade(rf, ellipse(0, -0.2, 1.3, 1.5), '#2d2f45', d=0.1))
-    rf.add(fill(ellipse(0, -0.35, 0.85, 1.15), '#ffffff', outline=False))
-    rf.add(shade(rf, circle(0, 1.5, 1.05), '#2d2f45', d=0.1))
-    rf.add(fill(path('M-0.85 1.4 Q-0.8 2.2 -0.2 2.0 Q0 1.8 0.2 2.0 Q0.8 2.2 0.85 1.4 Q0.6 0.6 0 0.6 Q-0.6 0.6 -0.85 1.4 Z'), '#ffffff', outline=False))
-    rf.add(eye(-0.35, 1.55, 0.9), eye(0.35, 1.55, 0.9))
-    rf.add(fill(poly([(-0.25, 1.2), (0.25, 1.2), (0, 0.95)]), '#ffb13b', sw=0.05))
-    rf.add(fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False), fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False))
-    rf.add(shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03), fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05))
-    rf.add(union(rf, circle(0.3, 1.0, 0.15) + circle(0.5, 0.95, 0.12) + circle(0.1, 0.95, 0.1), '#ffffff', d=0.02, rim='#dde8f0', sw=0.04))
-    L.layer('reflection', 10, rf)
+    wall = fill(ellipse(0, 1.3, 2.4, 3.0), rf.vgrad('#dff3ff', '#a9d8f0'), outline=False)
+    pen = wall
+    pen += shade(rf, ellipse(0, -0.2, 1.3, 1.5), '#2d2f45', d=0.1)
+    pen += fill(ellipse(0, -0.35, 0.85, 1.15), '#ffffff', outline=False)
+    pen += shade(rf, circle(0, 1.5, 1.05), '#2d2f45', d=0.1)
+    pen += fill(path('M-0.85 1.4 Q-0.8 2.2 -0.2 2.0 Q0 1.8 0.2 2.0 Q0.8 2.2 0.85 1.4 Q0.6 0.6 0 0.6 Q-0.6 0.6 -0.85 1.4 Z'), '#ffffff', outline=False)
+    pen += eye(-0.35, 1.55, 0.9) + eye(0.35, 1.55, 0.9)
+    pen += fill(poly([(-0.25, 1.2), (0.25, 1.2), (0, 0.95)]), '#ffb13b', sw=0.05)
+    pen += fill(ellipse(-0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False) + fill(ellipse(0.6, 1.1, 0.14, 0.08), '#ff8fa3', outline=False)
+    pen += shade(rf, rect(0.95, 0.6, 0.18, 1.5, 0.06, rot=-30), '#4fb6ff', d=0.03) + fill(rect(1.45, 1.25, 0.3, 0.22, 0.05, rot=-30), '#ffffff', sw=0.05)
+    rf.add(PENGUIN_MIRROR.svg(pen))
+    L.layer('reflected_penguin', 10, rf)
+    em = Doc()
+    em.add(EMPTY_MIRROR.svg(wall + line([(-1.6, -0.4), (1.6, -0.4)], '#c9e4f2', 0.12)))
+    L.layer('empty_reflection', 11, em)
 
-    st = Doc()
-    st.add(shade(st, ellipse(0, 1.3, 2.45, 3.05), '#e9f1f6', d=0.2, rim='#c7d3dc'))
-    rnd = random.Random(20)
-    for i in range(22):
-        x, y = rnd.uniform(-1.9, 1.9), rnd.uniform(-1.2, 3.8)
-        if (x / 2.2) ** 2 + ((y - 1.3) / 2.8) ** 2 < 0.9:
-            r = rnd.uniform(0.06, 0.14)
-            st.add(fill(ellipse(x, y, r, r * 1.3), '#cddbe4', outline=False), fill(circle(x - r * .3, y + r * .4, r * .35), '#ffffff', outline=False))
-    st.add(line([(-1.3, 3.3), (-0.3, 3.9)], '#ffffff', 0.12, opacity=0.8))
-    L.layer('steam', 20, st, erasable=True)
+    def steam(seed):
+        st = Doc()
+        art = shade(st, ellipse(0, 1.3, 2.45, 3.05), '#e9f1f6', d=0.2, rim='#c7d3dc')
+        rnd = random.Random(seed)
+        for i in range(22):
+            x, y = rnd.uniform(-1.9, 1.9), rnd.uniform(-1.2, 3.8)
+            if (x / 2.2) ** 2 + ((y - 1.3) / 2.8) ** 2 < 0.9:
+                r = rnd.uniform(0.06, 0.14)
+                art += fill(ellipse(x, y, r, r * 1.3), '#cddbe4', outline=False) + fill(circle(x - r * .3, y + r * .4, r * .35), '#ffffff', outline=False)
+        art += line([(-1.3, 3.3), (-0.3, 3.9)], '#ffffff', 0.12, opacity=0.8)
+        return art, st
+    for name, pos, seed, order in (('steam', PENGUIN_MIRROR, 20, 20), ('steam_empty', EMPTY_MIRROR, 21, 21)):
+        art, st = steam(seed)
+        st.add(pos.svg(art))
+        L.layer(name, order, st, erasable=True)
 
     fr = Doc()
-    fr.add(shade(fr, ring(f'M-2.85 1.3 A2.85 3.45 0 1 0 2.85 1.3 A2.85 3.45 0 1 0 -2.85 1.3 Z', f'M-2.4 1.3 A2.4 3.0 0 1 1 2.4 1.3 A2.4 3.0 0 1 1 -2.4 1.3 Z'), '#ffb13b', d=0.12))
-    fr.add(shade(fr, path('M-2.9 -3.0 L2.9 -3.0 L2.6 -3.7 L-2.6 -3.7 Z'), '#ffffff', d=0.1, rim='#d0d6e6'))
-    fr.add(shade(fr, rect(0, -4.6, 1.0, 1.6, 0.1), '#ffffff', d=0.08, rim='#d0d6e6'))
-    fr.add(shade(fr, rect(0.3, -2.6, 0.15, 0.6), '#c9ccd9', d=0.02))
-    fr.add(shade(fr, rect(-1.9, -2.55, 0.6, 0.7, 0.1), '#ff8fb5', d=0.04), shade(fr, rect(-1.95, -1.95, 0.1, 0.7, 0.04, rot=8), '#4fb6ff', d=0.02))
+    frame = shade(fr, ring('M-2.85 1.3 A2.85 3.45 0 1 0 2.85 1.3 A2.85 3.45 0 1 0 -2.85 1.3 Z',
+                            'M-2.4 1.3 A2.4 3.0 0 1 1 2.4 1.3 A2.4 3.0 0 1 1 -2.4 1.3 Z'), '#ffb13b', d=0.12)
+    frame += shade(fr, rect(0, -2.4, 0.5, 0.5, 0.1), '#ffb13b', d=0.05)
+    for pos in (EMPTY_MIRROR, PENGUIN_MIRROR):
+        fr.add(pos.svg(frame))
+    # The shadow of whoever stands before the right-hand mirror, out of the picture.
+    px = PENGUIN_MIRROR.x
+    fr.add(fill(ellipse(px, -6.3, 1.2, 0.5) + circle(px, -5.6, 0.55) + poly([(px - 1.0, -6.0), (px - 1.9, -6.5), (px - 1.0, -6.4)]) +
+                poly([(px + 1.0, -6.0), (px + 1.9, -6.5), (px + 1.0, -6.4)]) + ellipse(px - 0.45, -6.85, 0.3, 0.14) +
+                ellipse(px + 0.45, -6.85, 0.3, 0.14), '#3a2a1e', outline=False, opacity=0.45))
     L.layer('mirror_frame', 30, fr)
 
     sp = Doc()
-    for x, y, r in ((-1.7, 3.5, .35), (1.8, 3.2, .3), (1.9, -0.6, .3)):
+    for x, y, r in ((px - 1.3, 2.6, .3), (px + 1.3, 2.3, .26), (px + 1.3, -0.4, .26)):
         sp.add(sparkle(x, y, r))
     L.layer('shine', 40, sp)
 
-    rows = (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)
-    L.stage(erase=['steam'], valid=[row_points((-0.4, 0.4), 3.2) + row_points((-0.8, 0.8), 2.4) + row_points((-0.9, 0, 0.9), 1.6) +
-                                    row_points((-0.9, 0, 0.9), 0.8) + row_points((-0.8, 0.8), 0.0) + row_points((-0.6, 0.6), -0.8)],
-            solution=zigzag(-2.2, 2.2, rows), enabled=['shine'])
+    pts = (row_points((-0.4, 0.4), 3.2) + row_points((-0.8, 0.8), 2.4) + row_points((-0.9, 0, 0.9), 1.6) +
+           row_points((-0.9, 0, 0.9), 0.8) + row_points((-0.8, 0.8), 0.0) + row_points((-0.6, 0.6), -0.8))
+    rows = [PENGUIN_MIRROR.pt(0, y)[1] for y in (3.2, 2.4, 1.6, 0.8, 0.0, -0.8)]
+    L.stage(erase=['steam', 'steam_empty'], hint=['steam'],
+            valid=[[PENGUIN_MIRROR.pt(x, y) for x, y in pts]],
+            invalid=[[EMPTY_MIRROR.pt(x, y) for x, y in ((0, 2.6), (-0.9, 1.3), (0.9, 1.3), (0, 0.0))]],
+            solution=zigzag(px - 1.4, px + 1.4, rows), enabled=['shine'])
     return L

@@ -8,7 +8,7 @@ from levels_03 import night_city
 
 
 def level21():
-    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!', pop='driver')
+    L = Level(21, 'level_car_wash', 1021, 'Wash the car, keep the sticker!', pop='driver_dog')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(shade(bg, rect(0, 2.0, 10.8, 7.0), '#4f7fe0', d=0.0))
@@ -24,19 +24,20 @@ def level21():
         bg.add(fill(ellipse(x, -4.0, 1.0, 0.18), '#8fd3ff', outline=False, opacity=0.8))
     L.layer('background', 0, bg, full=True)
 
+    # The driver sits in the front window, clear of the pillar between the windows.
     dv = Doc()
     dv.add(fill(rect(0.3, 1.0, 3.4, 1.4), '#bfe9ff', outline=False))
-    dv.add(critter(dv, 0.7, 0.9, 0.62, 'dog', '#f7e0b0', '#fff6e6', 'open', body=False))
-    dv.add(shade(dv, rect(0.7, 1.6, 1.0, 0.2, 0.08), '#e8394a', d=0.02))
-    dv.add(f'<g fill="none" stroke="{INK}" stroke-width="0.14">{circle(-0.6, 0.55, 0.45)}</g>')
-    L.layer('driver', 5, dv)
+    dv.add(critter(dv, 1.1, 0.9, 0.62, 'dog', '#f7e0b0', '#fff6e6', 'open', body=False))
+    dv.add(shade(dv, rect(1.1, 1.6, 1.0, 0.2, 0.08), '#e8394a', d=0.02))
+    dv.add(f'<g fill="none" stroke="{INK}" stroke-width="0.14">{circle(2.05, 0.55, 0.4)}</g>')
+    L.layer('driver_dog', 5, dv)
 
     car = Doc()
     body = path('M-3.9 -2.3 L-3.9 -0.6 Q-3.8 0.2 -2.6 0.3 L-1.6 0.35 L-1.0 1.75 Q-0.8 2.0 -0.4 2.0 L1.9 2.0 Q2.3 2.0 2.5 1.7 L3.0 0.35 L3.6 0.3 Q3.95 0.1 3.95 -0.6 L3.95 -2.3 Z')
     win = path('M-1.2 0.35 L-0.75 1.6 L1.9 1.6 L2.4 0.35 Z')
     car.add(f'<g mask="{car.holes(win)}">' + shade(car, body, '#ffc83d', d=0.16) + '</g>')
     car.add(f'<g fill="none" stroke="{INK}" stroke-width="{SW}">{win}</g>')
-    car.add(line([(0.6, 0.35), (0.6, 1.6)], INK, 0.14), line([(0.6, 0.2), (0.6, -2.0)], dark('#ffc83d', .3), 0.06))
+    car.add(line([(-0.05, 0.35), (-0.05, 1.6)], INK, 0.14), line([(-0.05, 0.2), (-0.05, -2.0)], dark('#ffc83d', .3), 0.06))
     car.add(fill(rect(-0.1, -0.4, 0.5, 0.12, 0.06), INK, outline=False), fill(rect(1.4, -0.4, 0.5, 0.12, 0.06), INK, outline=False))
     car.add(fill(ellipse(3.8, -0.8, 0.16, 0.28), '#fff6a8', sw=0.05), fill(rect(-3.85, -0.8, 0.14, 0.4, 0.04), '#ff5c7a', sw=0.05))
     for wx in (-2.4, 2.4):
@@ -84,23 +85,31 @@ def level21():
 
 
 def level22():
-    L = Level(22, 'level_nest_dragon', 1022, "What's in the nest?", pop='baby_dragon')
+    # Cause and effect: the egg is too cold to hatch until the cloud is off the sun; the warmed egg
+    # cracks, and only then can it be rubbed open.
+    L = Level(22, 'level_nest_dragon', 1022, 'Warm up the egg!', pop='baby_dragon')
     bg = Doc()
-    bg.add(sky(bg, '#9fe0ff', '#eafaff'))
-    bg.add(union(bg, cloud_shapes(-3.2, 5.4, 2.6, 1.2, seed=1, n=3), '#ffffff', rim='#d4e7f7'))
+    bg.add(sky(bg, '#9fc8e8', '#e6f2fa'))
     bg.add(shade(bg, path('M-5.6 -3.6 Q-2 -2.0 1 -3.0 T5.6 -2.4 L5.6 -9.8 L-5.6 -9.8 Z'), '#a0683a', d=0.2))
     bg.add(shade(bg, path('M-5.6 -4.8 Q0 -3.9 5.6 -4.6 L5.6 -9.8 L-5.6 -9.8 Z'), '#8fd46a', d=0.15))
     bg.add(shade(bg, rect(3.9, 1.0, 1.2, 8.5), '#8a5a2b', d=0.1))
     bg.add(union(bg, circle(3.8, 5.8, 1.6) + circle(2.6, 5.0, 1.0) + circle(5.0, 4.6, 1.1), '#4caf50', d=0.2))
     L.layer('background', 0, bg, full=True)
 
+    sx, sy = -2.5, 4.5
+    su = Doc()
+    su.add(shade(su, poly(star_pts(sx, sy, 1.45, 1.1, 12, 90)), '#ffaf2e', d=0.08))
+    su.add(shade(su, circle(sx, sy, 0.95), '#ffd93b', d=0.12), face(sx, sy - 0.05, 0.85, 'happy', cheeks='#ff8a5c'))
+    L.layer('sun', 3, su)
+
     dr = Doc()
     p = '#b36bff'
     dr.add(shade(dr, ellipse(0, -0.7, 0.95, 1.0), p, d=0.1))
     dr.add(fill(ellipse(0, -0.8, 0.55, 0.7), '#ffe38a', sw=SW * .7))
-    for sx in (-1, 1):
-        dr.add(shade(dr, path(f'M{sx * 0.8} -0.3 Q{sx * 1.6} 0.5 {sx * 1.5} -0.6 Q{sx * 1.2} -0.5 {sx * 0.9} -0.9 Z'), '#8e4fd6', d=0.05))
-        dr.add(shade(dr, poly([(sx * 0.35, 1.55), (sx * 0.6, 2.1), (sx * 0.7, 1.35)]), '#ffe38a', d=0.03))
+    for k in (-1, 1):
+        # wings folded and horns short, so nothing of the dragon shows round the egg
+        dr.add(shade(dr, path(f'M{k * 0.8} -0.3 Q{k * 1.25} 0.35 {k * 1.2} -0.55 Q{k * 1.0} -0.5 {k * 0.85} -0.85 Z'), '#8e4fd6', d=0.05))
+        dr.add(shade(dr, poly([(k * 0.3, 1.6), (k * 0.45, 1.85), (k * 0.6, 1.45)]), '#ffe38a', d=0.03))
     dr.add(shade(dr, circle(0, 0.85, 0.9), p, d=0.1), shade(dr, ellipse(0, 0.45, 0.6, 0.38), '#cfa3ff', d=0.05))
     dr.add(eye(-0.35, 1.1, 0.8), eye(0.35, 1.1, 0.8), fill(circle(-0.15, 0.5, 0.05), INK, outline=False), fill(circle(0.15, 0.5, 0.05), INK, outline=False))
     dr.add(line([(-0.25, 0.25), (0, 0.15), (0.25, 0.25)], INK, 0.06, True))
@@ -113,24 +122,38 @@ def level22():
     eg.add(gloss(-0.6, 1.3, 0.3, 0.16))
     L.layer('egg', 15, eg, erasable=True)
 
+    fr = Doc()   # the cold egg: frost on its top, snowflakes and shivers round it
+    cid = fr.clip(ellipse(0, 0.3, 1.45, 1.85))
+    fr.add(f'<g clip-path="url(#{cid})">' + fill(path('M-1.6 1.2 Q-1.0 0.8 -0.5 1.25 Q0 0.85 0.5 1.25 Q1.0 0.8 1.6 1.2 L1.6 2.4 L-1.6 2.4 Z'),
+                                                 '#dff3ff', outline=False, opacity=0.9) + '</g>')
+    for x, y in ((-2.0, 1.6), (1.9, 1.2), (-1.8, -0.3), (2.1, -0.2)):
+        for ang in (0, 60, 120):
+            fr.add(f'<g transform="rotate({ang} {f(x)} {f(y)})">' + line([(x - 0.22, y), (x + 0.22, y)], '#7fbfe8', 0.06) + '</g>')
+    for k in (-1, 1):
+        for dy in (0.6, 0.0):
+            fr.add(line([(k * 1.65, 0.5 + dy), (k * 1.8, 0.6 + dy), (k * 1.95, 0.45 + dy), (k * 2.1, 0.55 + dy)], '#7fbfe8', 0.06))
+    L.layer('frost', 18, fr)
+
     cr = Doc()
     cr.add(line([(-1.3, 0.6), (-0.8, 0.9), (-0.4, 0.55), (0.1, 0.95), (0.5, 0.6), (0.95, 0.9), (1.35, 0.6)], INK, 0.07))
-    for sx in (-1, 1):
+    for k in (-1, 1):
         for dy in (0.6, 0.0, -0.6):
-            cr.add(line([(sx * 1.7, 0.4 + dy), (sx * 2.1, 0.5 + dy)], INK, 0.08))
+            cr.add(line([(k * 1.7, 0.4 + dy), (k * 2.1, 0.5 + dy)], INK, 0.08))
     L.layer('egg_wobble', 17, cr)
 
-    hay = Doc()
-    hs = ellipse(0, 0.4, 2.2, 1.9) + circle(-1.2, 1.4, 0.9) + circle(1.1, 1.6, 0.85) + circle(0, 2.1, 0.8)
-    hay.add(union(hay, hs, '#f0cf6a', d=0.18, rim='#cfa640'))
-    rnd = random.Random(22)
-    for i in range(40):
-        x, y = rnd.uniform(-1.9, 1.9), rnd.uniform(-1.2, 2.5)
-        if (x / 2.1) ** 2 + ((y - 0.5) / 2.0) ** 2 > 1:
-            continue
-        a = rnd.uniform(-0.6, 0.6)
-        hay.add(line([(x - 0.35 * math.cos(a), y - 0.35 * math.sin(a)), (x + 0.35 * math.cos(a), y + 0.35 * math.sin(a))], ['#cfa640', '#ffe38a'][i % 2], 0.06))
-    L.layer('hay', 20, hay, erasable=True)
+    sh = Doc()   # sunlight falling on the nest once the cloud is gone
+    sh.add(fill(poly([(sx + 0.6, sy - 0.6), (sx + 1.0, sy - 0.1), (1.9, -1.2), (-1.9, -1.6)]), '#fff6b0', outline=False, opacity=0.4))
+    for ang in range(0, 360, 45):
+        r = math.radians(ang)
+        sh.add(line([(sx + math.cos(r) * 1.6, sy + math.sin(r) * 1.6), (sx + math.cos(r) * 2.0, sy + math.sin(r) * 2.0)], '#ffd93b', 0.12))
+    L.layer('sunshine', 5, sh)
+
+    cl = Doc()
+    shapes = (ellipse(sx + 0.1, sy - 0.4, 2.1, 1.05) + circle(sx - 1.1, sy + 0.2, 0.95) + circle(sx + 0.2, sy + 0.75, 1.2) +
+              circle(sx + 1.35, sy + 0.1, 1.0))
+    cl.add(union(cl, shapes, '#eef2f7', d=0.2, rim='#c3cfdc'))
+    cl.add(gloss(sx - 1.1, sy + 0.75, 0.4, 0.18), gloss(sx + 0.1, sy + 1.5, 0.45, 0.18))
+    L.layer('cloud', 30, cl, erasable=True)
 
     ne = Doc()
     ne.add(shade(ne, path('M-2.6 -1.0 Q-2.4 -2.8 0 -2.9 Q2.4 -2.8 2.6 -1.0 Q0 -1.6 -2.6 -1.0 Z'), '#a0683a', d=0.12))
@@ -145,8 +168,9 @@ def level22():
         hh.add(f'<g transform="rotate({rot} {x} {y})">' + shade(hh, path(f'M{x - 0.5} {y} L{x - 0.25} {y + 0.35} L{x} {y + 0.1} L{x + 0.25} {y + 0.4} L{x + 0.5} {y} Q{x} {y - 0.4} {x - 0.5} {y} Z'), '#fff4dc', d=0.05, rim='#e6d2a8') + '</g>')
     L.layer('hatched', 40, hh)
 
-    L.stage(erase=['hay'], valid=[row_points((-0.5, 0.5), 2.3) + row_points((-0.8, 0, 0.8), 1.5) + row_points((-0.9, 0, 0.9), 0.7) + row_points((-0.8, 0, 0.8), -0.1) + row_points((-0.6, 0.6), -0.9)],
-            solution=zigzag(-2.4, 2.4, (2.3, 1.5, 0.7, -0.1, -0.9)), enabled=['egg_wobble'])
+    L.stage(erase=['cloud'], valid=[row_points((sx - 0.6, sx + 0.6), sy + 0.6) + row_points((sx - 0.8, sx, sx + 0.8), sy) +
+                                    row_points((sx - 0.6, sx + 0.6), sy - 0.6)],
+            solution=zigzag(sx - 1.9, sx + 1.9, (sy + 1.3, sy + 0.6, sy, sy - 0.6, sy - 1.15)), enabled=['sunshine', 'egg_wobble'], disabled=['frost'])
     L.stage(erase=['egg'], valid=[row_points((-0.4, 0.4), 1.5) + row_points((-0.6, 0, 0.6), 0.75) + row_points((-0.6, 0, 0.6), 0.0) + row_points((-0.5, 0.5), -0.75)],
             solution=zigzag(-1.8, 1.8, (1.5, 0.75, 0.0, -0.75)), points_parent='egg_wobble', enabled=['hatched'], disabled=['egg_wobble'])
     return L
@@ -167,27 +191,30 @@ def tomb(doc):
 
 
 def level23():
-    L = Level(23, 'level_mummy_cat', 1023, 'Unwrap the mummy!', pop='cat')
+    L = Level(23, 'level_mummy_bear', 1023, 'Unwrap the mummy!', pop='bear')
     bg = Doc()
     bg.add(tomb(bg))
     L.layer('background', 0, bg, full=True)
 
+    dy = -0.85   # the figure stands on the plinth (its feet at the plinth's top, y -2.1)
+    s = 1.1
     ct = Doc()
-    ct.add(critter(ct, 0, 1.0, 1.1, 'cat', '#e8b26a', '#fff1dc', 'happy'))
-    ct.add(shade(ct, path('M-0.8 -0.05 Q0 -0.6 0.8 -0.05 L0.7 -0.35 Q0 -0.85 -0.7 -0.35 Z'), '#3a62b8', d=0.04))
-    ct.add(shade(ct, circle(0, -0.65, 0.2), '#ffd23f', d=0.03))
-    L.layer('cat', 10, ct)
+    ct.add(f'<g transform="translate(0 {f(dy)})">' + critter(ct, 0, 1.0, s, 'bear', '#b9824e', '#f2d3a8', 'happy') +
+           shade(ct, path('M-0.8 -0.05 Q0 -0.6 0.8 -0.05 L0.7 -0.35 Q0 -0.85 -0.7 -0.35 Z'), '#3a62b8', d=0.04) +
+           shade(ct, circle(0, -0.65, 0.2), '#ffd23f', d=0.03) + '</g>')
+    L.layer('bear', 10, ct)
 
     mm = Doc()
-    shape = (circle(0, 1.0, 1.2) + poly([(-0.35, 1.9), (-0.95, 1.65), (-0.85, 2.35)]) + poly([(0.35, 1.9), (0.95, 1.65), (0.85, 2.35)]) +
+    shape = (circle(0, 1.0, 1.2) + circle(-0.72 * s, 1.0 + 0.72 * s, 0.36 * s) + circle(0.72 * s, 1.0 + 0.72 * s, 0.36 * s) +
              ellipse(0, -0.35, 1.05, 0.95) + ellipse(0, -0.75, 0.9, 0.8))
     cid = mm.clip(shape)
-    mm.add(union(mm, shape, '#efe6cf', d=0.14, rim='#cfc3a4'))
+    wrap = union(mm, shape, '#efe6cf', d=0.14, rim='#cfc3a4')
     bands = ''.join(line([(-1.6, y), (1.6, y + 0.35 * (1 if i % 2 else -1))], '#cfc3a4', 0.1) for i, y in enumerate([2.3 - k * 0.42 for k in range(10)]))
-    mm.add(f'<g clip-path="url(#{cid})">{bands}</g>')
-    mm.add(fill(ellipse(-0.42, 1.12, 0.22, 0.12), INK, outline=False), fill(ellipse(0.42, 1.12, 0.22, 0.12), INK, outline=False))
-    mm.add(fill(circle(-0.37, 1.16, 0.05), '#ffffff', outline=False), fill(circle(0.47, 1.16, 0.05), '#ffffff', outline=False))
-    mm.add(line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], INK, 0.3, True), line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], '#efe6cf', 0.16, True))
+    wrap += f'<g clip-path="url(#{cid})">{bands}</g>'
+    wrap += fill(ellipse(-0.42, 1.12, 0.22, 0.12), INK, outline=False) + fill(ellipse(0.42, 1.12, 0.22, 0.12), INK, outline=False)
+    wrap += fill(circle(-0.37, 1.16, 0.05), '#ffffff', outline=False) + fill(circle(0.47, 1.16, 0.05), '#ffffff', outline=False)
+    wrap += line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], INK, 0.3, True) + line([(0.9, -0.6), (1.6, -1.3), (1.3, -1.8)], '#efe6cf', 0.16, True)
+    mm.add(f'<g transform="translate(0 {f(dy)})">{wrap}</g>')
     L.layer('bandages', 20, mm, erasable=True)
 
     pr = Doc()
@@ -199,11 +226,12 @@ def level23():
     L.layer('tomb_props', 30, pr)
 
     sp = Doc()
-    sp.add(hearts(sp, [(-1.8, 2.2, .35), (1.9, 2.5, .4)]))
+    sp.add(hearts(sp, [(-1.8, 2.2 + dy, .35), (1.9, 2.5 + dy, .4)]))
     L.layer('hearts', 40, sp)
 
-    L.stage(erase=['bandages'], valid=[row_points((-0.5, 0.5), 1.8) + row_points((-0.8, 0, 0.8), 1.05) + row_points((-0.8, 0, 0.8), 0.3) + row_points((-0.6, 0.6), -0.45) + row_points((-0.5, 0.5), -1.1)],
-            solution=zigzag(-1.8, 1.8, (2.0, 1.05, 0.3, -0.45, -1.1)), enabled=['hearts'])
+    pts = row_points((-0.5, 0.5), 1.8) + row_points((-0.8, 0, 0.8), 1.05) + row_points((-0.8, 0, 0.8), 0.3) + row_points((-0.6, 0.6), -0.45) + row_points((-0.5, 0.5), -1.1)
+    L.stage(erase=['bandages'], valid=[[(x, y + dy) for x, y in pts]],
+            solution=zigzag(-1.8, 1.8, [y + dy for y in (2.0, 1.05, 0.3, -0.45, -1.1)]), enabled=['hearts'])
     return L
 
 

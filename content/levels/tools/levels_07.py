@@ -237,8 +237,7 @@ def level29():
     L.layer('ice_bottom', 22, cc, erasable=True)
 
     pe = Doc()
-    pe.add(critter(pe, -3.3, -2.2, 0.55, 'owl', '#2d2f45', '#ffffff', 'happy', body=False))
-    pe.add(shade(pe, ellipse(-3.3, -3.0, 0.6, 0.55), '#2d2f45', d=0.05), fill(ellipse(-3.3, -3.05, 0.38, 0.42), '#ffffff', outline=False))
+    pe.add(penguin(pe, -3.3, -1.75, 0.55))
     L.layer('penguin', 30, pe)
 
     hs = Doc()

@@ -358,3 +358,59 @@ def flower(doc, x, y, r, col='#ff6f91', center='#ffd23f'):
         a = math.radians(90 + 72 * i)
         out += circle(x + math.cos(a) * r * 0.9, y + math.sin(a) * r * 0.9, r * 0.62)
     return union(doc, out, col, d=r * 0.15) + fill(circle(x, y, r * 0.5), center, sw=SW * 0.7)
+
+
+# ---- more characters (own silhouettes, so they never read as the round-headed critters) ----
+def fox(doc, x, y, s, col='#f0782a', mood='happy', tail=1):
+    """A sitting fox: pointed face with white cheeks, black-tipped ears, a bushy white-tipped tail
+    on side `tail` (+1 right, -1 left). Head centre (x, y), head half-width s."""
+    out = ''
+    tx = x + tail * 1.1 * s
+    brush = path(f'M{f(x + tail * 0.5 * s)} {f(y - 1.9 * s)} Q{f(tx + tail * 1.3 * s)} {f(y - 2.2 * s)} '
+                 f'{f(tx + tail * 0.9 * s)} {f(y - 0.5 * s)} Q{f(tx + tail * 0.2 * s)} {f(y - 1.0 * s)} {f(x + tail * 0.5 * s)} {f(y - 1.9 * s)} Z')
+    out += shade(doc, brush, col, d=0.08 * s)
+    cid = doc.clip(brush)
+    out += f'<g clip-path="url(#{cid})">' + fill(circle(tx + tail * 0.95 * s, y - 0.45 * s, 0.42 * s), '#ffffff', outline=False) + '</g>'
+    out += f'<g fill="none" stroke="{INK}" stroke-width="{f(SW)}">{brush}</g>'
+    out += shade(doc, ellipse(x, y - 1.35 * s, 0.8 * s, 0.75 * s), col, d=0.1 * s)
+    out += fill(ellipse(x, y - 1.45 * s, 0.45 * s, 0.55 * s), '#ffffff', sw=SW * 0.7)
+    for sx in (-1, 1):
+        out += shade(doc, ellipse(x + sx * 0.4 * s, y - 2.05 * s, 0.26 * s, 0.16 * s), dark(col, 0.4), d=0.04 * s)
+        ear = [(x + sx * 0.2 * s, y + 0.45 * s), (x + sx * 0.95 * s, y + 0.35 * s), (x + sx * 0.8 * s, y + 1.35 * s)]
+        out += shade(doc, poly(ear), col, d=0.06 * s)
+        tip = [(x + sx * 0.84 * s, y + 1.05 * s), (x + sx * 0.8 * s, y + 1.35 * s), (x + sx * 0.66 * s, y + 1.08 * s)]
+        out += fill(poly(tip), INK, outline=False)
+        out += fill(poly([(x + sx * 0.38 * s, y + 0.5 * s), (x + sx * 0.78 * s, y + 0.45 * s), (x + sx * 0.72 * s, y + 1.0 * s)]),
+                    '#3a2a3a', outline=False)
+    head = path(f'M{f(x - 1.05 * s)} {f(y + 0.35 * s)} Q{f(x)} {f(y + 0.95 * s)} {f(x + 1.05 * s)} {f(y + 0.35 * s)} '
+                f'Q{f(x + 0.9 * s)} {f(y - 0.35 * s)} {f(x)} {f(y - 0.85 * s)} Q{f(x - 0.9 * s)} {f(y - 0.35 * s)} {f(x - 1.05 * s)} {f(y + 0.35 * s)} Z')
+    out += shade(doc, head, col, d=0.1 * s)
+    cheeks = path(f'M{f(x - 1.0 * s)} {f(y + 0.2 * s)} Q{f(x - 0.4 * s)} {f(y + 0.1 * s)} {f(x)} {f(y - 0.1 * s)} '
+                  f'Q{f(x + 0.4 * s)} {f(y + 0.1 * s)} {f(x + 1.0 * s)} {f(y + 0.2 * s)} Q{f(x + 0.7 * s)} {f(y - 0.4 * s)} {f(x)} {f(y - 0.85 * s)} '
+                  f'Q{f(x - 0.7 * s)} {f(y - 0.4 * s)} {f(x - 1.0 * s)} {f(y + 0.2 * s)} Z')
+    out += fill(cheeks, '#ffffff', outline=False)
+    out += f'<g fill="none" stroke="{INK}" stroke-width="{f(SW)}">{head}</g>'
+    out += eye(x - 0.36 * s, y + 0.3 * s, 0.8 * s) + eye(x + 0.36 * s, y + 0.3 * s, 0.8 * s)
+    out += fill(ellipse(x, y - 0.72 * s, 0.13 * s, 0.09 * s), INK, outline=False)
+    if mood == 'happy':
+        out += line([(x - 0.14 * s, y - 0.5 * s), (x, y - 0.6 * s), (x + 0.14 * s, y - 0.5 * s)], INK, 0.04 * s + 0.02, True)
+    out += gloss(x - 0.45 * s, y + 0.55 * s, 0.2 * s, 0.1 * s)
+    return out
+
+
+def penguin(doc, x, y, s, col='#2d2f45', mood='happy'):
+    """A standing penguin: one dark egg of a body with a white face and belly, orange beak and
+    feet, flippers at the sides. (x, y) is the middle of the face; s about the face's radius."""
+    out = ''
+    for sx in (-1, 1):
+        out += shade(doc, ellipse(x + sx * 0.35 * s, y - 2.55 * s, 0.32 * s, 0.14 * s), '#ff9a1f', d=0.03 * s)
+        out += shade(doc, ellipse(x + sx * 1.05 * s, y - 1.25 * s, 0.25 * s, 0.7 * s, sx * -20), col, d=0.05 * s)
+    out += shade(doc, ellipse(x, y - 1.0 * s, 1.05 * s, 1.65 * s), col, d=0.12 * s)
+    out += fill(ellipse(x, y - 1.55 * s, 0.7 * s, 0.95 * s), '#ffffff', outline=False)
+    out += fill(circle(x - 0.3 * s, y + 0.05 * s, 0.42 * s) + circle(x + 0.3 * s, y + 0.05 * s, 0.42 * s), '#ffffff', outline=False)
+    out += eye(x - 0.3 * s, y + 0.12 * s, 0.7 * s) + eye(x + 0.3 * s, y + 0.12 * s, 0.7 * s)
+    out += fill(poly([(x - 0.18 * s, y - 0.1 * s), (x + 0.18 * s, y - 0.1 * s), (x, y - 0.42 * s)]), '#ff9a1f', sw=SW * 0.6)
+    out += fill(ellipse(x - 0.62 * s, y - 0.3 * s, 0.13 * s, 0.08 * s), '#ff8fa3', outline=False, opacity=0.7)
+    out += fill(ellipse(x + 0.62 * s, y - 0.3 * s, 0.13 * s, 0.08 * s), '#ff8fa3', outline=False, opacity=0.7)
+    out += gloss(x - 0.5 * s, y + 0.45 * s, 0.2 * s, 0.1 * s)
+    return out
