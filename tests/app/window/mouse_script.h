@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "monetisation/ads_manager_admob.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_scene.h"
 #include "platform/services/window.h"
@@ -103,6 +104,13 @@ class MouseScript {
     Wait(60);
     timeline_.push_back({Mouse(SDL_MOUSEBUTTONUP, ToWindow(samples.back()))});
     Wait(10);
+  }
+
+  // The banner comes up after the network's latency and lifts the bottom controls: a click
+  // planned before that lands on the banner.
+  static bool BannerUp() {
+    const AdsManagerAdmob* ads = AdsManagerAdmob::Existing();
+    return ads && ads->BannerHeightPixels() > 0;
   }
 
   bool quitting() const { return quitting_; }

@@ -53,8 +53,8 @@ class AdPlayer : public test::MouseScript {
     cc->DeclineDialogs();
     switch (phase_) {
       case Phase::WaitLevel:
-        // The rewarded ad has loaded once the house network has answered.
-        if (LevelReadyForPlay() && AdsManager::Existing() && AdsManager::Existing()->IsRewardedReady()) {
+        // The rewarded ad has loaded once the house network has answered, and the banner is up.
+        if (LevelReadyForPlay() && BannerUp() && AdsManager::Existing() && AdsManager::Existing()->IsRewardedReady()) {
           Wait(20);
           phase_ = Phase::PressHint;
         }

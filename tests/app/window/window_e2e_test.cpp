@@ -111,7 +111,7 @@ class Player : public test::MouseScript {
     }
     switch (phase_) {
       case Phase::WaitLevel:
-        if (LevelReadyForPlay()) {
+        if (LevelReadyForPlay() && BannerUp()) {
           Wait(30);
           // On level 1 the day's gift is claimed; on level 3, with its skin just unlocked, the
           // collection is opened and that skin chosen.
