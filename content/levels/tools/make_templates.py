@@ -376,21 +376,31 @@ def main():
     with open(DESIGN) as f:
         design = json.load(f)
     design.sort(key=lambda l: l['index'])
-    if [l['index'] for l in design] != list(range(1, len(design) + 1)):
-        raise DesignError('levels must be numbered 1..N without gaps')
+    numbers = [l['index'] for l in design]
+    if len(set(numbers)) != len(numbers) or (numbers and numbers[0] < 1):
+        raise DesignError('levels must have distinct numbers from 1 up')
+    # Ranges of levels are authored in batches, so the numbers may have gaps while a batch is
+    # missing: every number keeps its place (level 84 is always entry 84 of the table and slot 3 of
+    # pool 9); a missing level is a null entry, and a pool of only missing levels is not written.
+    # The game plays its stand-in for a level it cannot find.
+    count = numbers[-1] if numbers else 0
     for name, shader in MATERIALS.items():
         write_json(os.path.join(CONTENT, 'materials', name + '.json'), {'shader': shader})
-    paths = []
+    paths = [None] * count
     for level in design:
         tree, rigs = make_template(level)
         p = f"levels/templates/level_{level['index']:02d}.json"
         write_json(os.path.join(CONTENT, p), tree)
         for rp, obj in rigs.items():
             write_json(os.path.join(CONTENT, rp), obj)
-        paths.append(p)
+        paths[level['index'] - 1] = p
     pools = [paths[i:i + PER_POOL] for i in range(0, len(paths), PER_POOL)]
     pool_paths = []
     for i, pool in enumerate(pools, 1):
+        while pool and pool[-1] is None:
+            pool = pool[:-1]
+        if not pool:
+            continue
         pp = f'levels/pools/SubLevelPool_{i}.json'
         write_json(os.path.join(CONTENT, pp), {'type': 'SubLevelPool', 'levelPrefabs_1': pool})
         write_json(os.path.join(CONTENT, 'scenes', f'LevelSubscene_{i}.json'),
@@ -402,13 +412,14 @@ def main():
                 'subsceneIndices': [i // PER_POOL + 1 for i in range(len(paths))],
                 'subIndices': [i % PER_POOL for i in range(len(paths))],
                 'levelIconIndices_Config_1': list(range(len(paths)))})
+    present = [p for p in paths if p]
     write_json(os.path.join(CONTENT, 'levels', 'pools', 'LevelCollection.json'),
-               {'type': 'LevelCollection', 'levelPrefabs': paths, 'levelList': paths})
+               {'type': 'LevelCollection', 'levelPrefabs': paths, 'levelList': present})
     write_json(os.path.join(CONTENT, 'levels', 'pools', 'LevelPoolFragment.json'),
                {'type': 'LevelPoolFragment', 'levelCountPerSubPool': PER_POOL,
                 'levelCollection_1': 'levels/pools/LevelCollection.json', 'levelCollection_2': None,
                 'levelIndexData': 'levels/LevelIndexData.json', 'subLevelPools': pool_paths})
-    print(f'{len(paths)} templates, {len(pools)} pools')
+    print(f'{len(present)} templates, {len(pool_paths)} pools')
 
 
 if __name__ == '__main__':
