@@ -65,9 +65,8 @@ def segment_shape(x, y, s, seg, thick=0.28):
     t = thick * s / 2
     g = 0.08 * s
     if ay == by:
-        return poly([(ax + g, ay), (ax + g + t, ay + t), (bx - g - t, ay + t) if bx > ax else (bx + g + t, ay + t),
-                     (bx - g, by) if bx > ax else (bx + g, by),
-                     (bx - g - t, ay - t) if bx > ax else (bx + g + t, ay - t), (ax + g + t, ay - t)])
+        lo, hi = min(ax, bx), max(ax, bx)
+        return poly([(lo + g, ay), (lo + g + t, ay + t), (hi - g - t, ay + t), (hi - g, ay), (hi - g - t, ay - t), (lo + g + t, ay - t)])
     lo, hi = min(ay, by), max(ay, by)
     return poly([(ax, hi - g), (ax + t, hi - g - t), (ax + t, lo + g + t), (ax, lo + g), (ax - t, lo + g + t), (ax - t, hi - g - t)])
 
