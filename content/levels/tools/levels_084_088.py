@@ -327,7 +327,7 @@ def hall_door(doc, x, col):
 
 
 def level87():
-    L = Level(87, 'level_mansion_parrot', 1087, 'Let some light in: who is hiding in the hall?', pop='parrot')
+    L = Level(87, 'level_mansion_parrot', 1087, 'Let light in: who hides in the hall?', pop='parrot')
     bg = Doc()
     bg.add(full_rect('#6b4f7a'))
     for i in range(11):
@@ -439,7 +439,7 @@ def mitten_x(i):
 
 
 def level88():
-    L = Level(88, 'level_lost_mitten', 1088, 'Give the girl back the mitten she lost!', pop='girl')
+    L = Level(88, 'level_lost_mitten', 1088, 'Give the girl back her lost mitten!', pop='girl')
     bg = Doc()
     bg.add(full_rect('#d8e6f2'))
     for j in range(20):

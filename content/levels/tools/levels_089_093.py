@@ -24,7 +24,7 @@ RED_DIGIT = (-2.0, 2.9, 2.0)   # x, y, half height of the red team's digit
 
 
 def level89():
-    L = Level(89, 'level_sports_score', 1089, "Fix the scoreboard to match the referee's sheet!", pop='referee')
+    L = Level(89, 'level_sports_score', 1089, 'Fix the score to match the referee!', pop='referee')
     bg = Doc()
     bg.add(sports_field(bg))
     L.layer('background', 0, bg, full=True)
@@ -100,7 +100,7 @@ def swing_rig(pivot_y, amplitude, period, name):
 
 
 def level90():
-    L = Level(90, 'level_swinging_present', 1090, 'Unwrap the swinging birthday present!', pop='teddy')
+    L = Level(90, 'level_swinging_present', 1090, 'Unwrap the swinging present!', pop='teddy')
     bg = Doc()
     bg.add(full_rect('#ffd9e4'))
     for i in range(12):
@@ -171,7 +171,7 @@ ANSWERS = {'card_4': (-3.1, '4'), 'card_5': (0.0, '5'), 'card_6': (3.1, '6')}
 
 
 def level91():
-    L = Level(91, 'level_ice_rink_count', 1091, 'How many skaters? Scratch the right card!', pop='cocoa')
+    L = Level(91, 'level_ice_rink_count', 1091, 'How many skaters? Scratch the card!', pop='cocoa')
     bg = Doc()
     bg.add(sky(bg, '#5a74c9', '#bcd4ff'))
     rnd = random.Random(91)
@@ -239,7 +239,7 @@ def level91():
 
 
 def level92():
-    L = Level(92, 'level_vanished_assistant', 1092, "Where did the magician's assistant vanish to?", pop='assistant')
+    L = Level(92, 'level_vanished_assistant', 1092, 'Where did the assistant vanish to?', pop='assistant')
     bg = Doc()
     bg.add(sky(bg, '#1d2a5a', '#3a4f9a'))
     rnd = random.Random(92)
@@ -349,7 +349,7 @@ def slippers(doc, x, y, s=1.0):
 
 
 def level93():
-    L = Level(93, 'level_dance_slippers', 1093, 'The dancer lost her slippers: ask the mirror!', pop='slippers')
+    L = Level(93, 'level_dance_slippers', 1093, 'Lost slippers? Ask the mirror!', pop='slippers')
     bg = Doc()
     bg.add(full_rect('#f6e6f0'))
     bg.add(shade(bg, rect(0, 2.9, 10.2, 5.6, 0.1), '#d8c8e0', d=0.1))

@@ -34,7 +34,7 @@ def concert_hall(doc):
 
 
 def level94():
-    L = Level(94, 'level_harp_webs', 1094, 'Clear the cobwebs, but do not pluck a string!', pop='harp')
+    L = Level(94, 'level_harp_webs', 1094, "Clear the webs, don't pluck a string!", pop='harp')
     bg = Doc()
     bg.add(concert_hall(bg))
     L.layer('background', 0, bg, full=True)
@@ -125,7 +125,7 @@ def palm(doc, x, y):
 
 
 def level95():
-    L = Level(95, 'level_beach_note', 1095, "Follow the keeper's note to find what he buried!", pop='bottle')
+    L = Level(95, 'level_beach_note', 1095, "Follow the keeper's note!", pop='bottle')
     bg = Doc()
     bg.add(sky(bg, '#7fd0ff', '#e3f6ff'))
     bg.add(shade(bg, rect(0, 5.0, 10.8, 3.2), '#2f8fd6', d=0.0))
@@ -233,7 +233,7 @@ def slash_point(cx, cy, r):
 
 
 def level96():
-    L = Level(96, 'level_park_sign', 1096, 'Let the children play ball in the park!', pop='players')
+    L = Level(96, 'level_park_sign', 1096, 'Let the children play ball!', pop='players')
     bg = Doc()
     bg.add(sky(bg, '#8fd6ff', '#effaff'))
     bg.add(union(bg, cloud_shapes(-3.0, 7.0, 2.4, 1.0, seed=96, n=3), '#ffffff', rim='#d4e7f7'))
@@ -318,7 +318,7 @@ FAN_PIVOT = (-1.6, -0.1)
 
 
 def level97():
-    L = Level(97, 'level_ventriloquist', 1097, 'Who is really singing on the stage?', pop='singer')
+    L = Level(97, 'level_ventriloquist', 1097, 'Who is really singing?', pop='singer')
     bg = Doc()
     bg.add(full_rect('#b5533c'))
     for j in range(26):
@@ -415,7 +415,7 @@ def music_sheet(doc, x, y, tune):
 
 
 def level98():
-    L = Level(98, 'level_band_sheet', 1098, "Take away the sheet that differs from the conductor's!", pop='right_sheet')
+    L = Level(98, 'level_band_sheet', 1098, "Take the sheet unlike the conductor's!", pop='right_sheet')
     bg = Doc()
     bg.add(sky(bg, '#9fe0ff', '#eafaff'))
     bg.add(hills(bg, -3.0, '#7ccc5c', amp=0.2, seed=98, n=4))

@@ -41,7 +41,7 @@ def watering_can(doc, x, y, tilt):
 
 
 def level99():
-    L = Level(99, 'level_science_machine', 1099, 'Set off the science fair machine, step by step!', pop='flower')
+    L = Level(99, 'level_science_machine', 1099, 'Set off the machine, step by step!', pop='flower')
     bg = Doc()
     bg.add(full_rect('#e6f0d8'))
     for i in range(11):
@@ -164,7 +164,7 @@ TIE = (4.9, 0.3, -1.9)   # x, top and bottom of the rope that holds the sandbag 
 
 
 def level100():
-    L = Level(100, 'level_grand_finale', 1100, 'Grand finale: raise the curtain and start the show!', pop='banner')
+    L = Level(100, 'level_grand_finale', 1100, 'Grand finale: raise the curtain!', pop='banner')
     bg = Doc()
     bg.add(full_rect('#4a1f2e'))
     for i in range(12):
