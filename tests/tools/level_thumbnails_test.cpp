@@ -54,18 +54,22 @@ TEST_F(ThumbnailTest, ARangePastTheTemplatesStopsAtTheLastAndOneStartingPastThem
   s.outDir = dir / "a" / "b";  // made by the tool
   s.width = 54;
   s.height = 96;
-  s.from = 28;
+  // The shipped levels end with a contiguous run whose design ids are 1000 + their number.
+  const int last = Assets::Load<LevelIndexData>("levels/LevelIndexData.json")->MaxLevel();
+  ASSERT_GT(last, 20);
+  s.from = last - 2;
   s.to = 300;
   const ThumbnailReport tail = RunThumbnails(s);
   EXPECT_TRUE(tail.ok());
-  EXPECT_EQ(Names(tail), (std::vector<std::string>{"1028.png", "1029.png", "1030.png"}));
-  TexturePtr preview = LoadPng((s.outDir / "1030.png").string());
+  const auto png = [](int level) { return std::to_string(1000 + level) + ".png"; };
+  EXPECT_EQ(Names(tail), (std::vector<std::string>{png(last - 2), png(last - 1), png(last)}));
+  TexturePtr preview = LoadPng((s.outDir / png(last)).string());
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->width(), 54);
   EXPECT_EQ(preview->height(), 96);
   EXPECT_GT(preview->GetPixel(27, 48).a, 0.99f) << "the level is drawn, opaque";
 
-  s.from = 31;
+  s.from = last + 1;
   const ThumbnailReport none = RunThumbnails(s);
   EXPECT_TRUE(none.ok());
   EXPECT_TRUE(none.written.empty());

@@ -54,6 +54,8 @@ struct LevelViewTest : qv::test::ProcessFixture {
   void Steps(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Step(kFrame);
   }
+  // The number of levels the shipped level table lists.
+  static int ShippedLevels() { return Assets::Load<LevelIndexData>("levels/LevelIndexData.json")->MaxLevel(); }
   LevelViewButton* Button(int level) {
     for (const Ref<LevelViewButton>& b : view->levelViewButtons)
       if (b && b->level == level) return b.get();
@@ -73,13 +75,16 @@ struct LevelViewTest : qv::test::ProcessFixture {
 
 TEST_F(LevelViewTest, TheGridIsSizedForEveryLevelOfTheTable) {
   Open();
-  EXPECT_EQ(view->levelCount, 30);
-  EXPECT_EQ(view->levelViewButtons.size(), 30u) << "one authored button per level";
-  EXPECT_EQ(view->rowCount, 8);
+  const int levels = ShippedLevels();
+  const int rows = (levels + 3) / 4;
+  ASSERT_GT(levels, 20);
+  EXPECT_EQ(view->levelCount, levels);
+  EXPECT_EQ(view->levelViewButtons.size(), static_cast<size_t>(levels)) << "one authored button per level";
+  EXPECT_EQ(view->rowCount, rows);
   EXPECT_FLOAT_EQ(view->pad_h_edge, 102);
-  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 60 + 208 * 8 + 60 * 7 + 175);
+  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 60 + 208 * rows + 60 * (rows - 1) + 175);
   EXPECT_FLOAT_EQ(view->contentRectTransform->sizeDelta.y, view->contentHeight);
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= levels; ++n) {
     LevelViewButton* b = Button(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->text->text, std::to_string(n));
@@ -124,13 +129,13 @@ TEST_F(LevelViewTest, OpensScrolledToThePlayersLevel) {
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-3) << "level 1: the top of the grid";
   view->Close();
   Steps(0.3);
-  UserData::current->level = 30;
-  UserData::current->maxLevel = 30;
+  UserData::current->level = ShippedLevels();
+  UserData::current->maxLevel = ShippedLevels();
   Open();
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3) << "the last row: the bottom of the grid";
   view->Close();
   Steps(0.3);
-  UserData::current->level = 13;  // row 4 of 8
+  UserData::current->level = ShippedLevels() / 2;  // a row half way down
   Open();
   const float v = scroll->verticalNormalizedPosition();
   EXPECT_GT(v, 0.05f);
@@ -185,16 +190,17 @@ TEST_F(LevelViewTest, TicksUpToTheHighestLevelWonDimsTheLevelsAheadAndShowsTheCu
 
 TEST_F(LevelViewTest, PastTheLastAuthoredLevelTheLabelKeepsCountingWithAReplayTagAndANoteOnce) {
   ASSERT_TRUE(cc->replayTag && cc->noteAllPuzzles);
-  cc->OnLevelStart(30, 1030, "");
+  const int last = ShippedLevels();
+  cc->OnLevelStart(last, 1000 + last, "");
   EXPECT_FALSE(cc->replayTag->activeSelf());
   EXPECT_FALSE(cc->noteAllPuzzles->activeSelf());
-  cc->OnLevelStart(31, 1021, "");
+  cc->OnLevelStart(last + 1, 1021, "");
   EXPECT_TRUE(cc->replayTag->activeSelf());
-  EXPECT_NE(cc->textLevel->text.find("31"), std::string::npos) << cc->textLevel->text;
+  EXPECT_NE(cc->textLevel->text.find(std::to_string(last + 1)), std::string::npos) << cc->textLevel->text;
   EXPECT_TRUE(cc->noteAllPuzzles->activeSelf());
   Steps(cc->noteSeconds + 0.1);
   EXPECT_FALSE(cc->noteAllPuzzles->activeSelf());
-  cc->OnLevelStart(32, 1022, "");
+  cc->OnLevelStart(last + 2, 1022, "");
   EXPECT_TRUE(cc->replayTag->activeSelf());
   EXPECT_FALSE(cc->noteAllPuzzles->activeSelf()) << "the note is shown once";
 }

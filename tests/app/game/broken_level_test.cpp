@@ -84,7 +84,7 @@ const Breakage kBreakages[] = {
     {"a subscene that does not exist",
      [](BrokenLevelTest& t) {
        Json index = Json::parse(t.Read("levels/LevelIndexData.json"));
-       index["subsceneIndices"][6] = 9;
+       index["subsceneIndices"][6] = static_cast<int>(index["subsceneIndices"].size()) + 1;  // past every pool
        std::ofstream(t.root / "levels/LevelIndexData.json", std::ios::trunc) << index.dump();
      }},
 };
