@@ -397,20 +397,20 @@ def level97():
 
 SHEETS = [(-2.7, 3.1), (0.0, 3.1), (2.7, 3.1), (-2.7, -0.4), (0.0, -0.4), (2.7, -0.4)]
 ODD = 5
-TUNE = (-0.56, 0.28, -0.14, 0.14)      # note heights on the staff of the tune everyone plays
-WRONG = (-0.56, -0.14, 0.28, 0.14)     # the odd sheet: the second and third notes swapped
+TUNE = (-0.64, 0.32, -0.16, 0.16)      # note heights on the staff of the tune everyone plays
+WRONG = (-0.64, -0.16, 0.32, 0.16)     # the odd sheet: the second and third notes swapped
 
 
 def music_sheet(doc, x, y, tune):
-    out = shade(doc, rect(x, y, 2.3, 2.0, 0.06), '#fffaf0', d=0.06, rim='#e6dcc6')
+    out = shade(doc, rect(x, y, 2.45, 2.2, 0.06), '#fffaf0', d=0.06, rim='#e6dcc6')
     for k in range(5):
-        yy = y - 0.56 + k * 0.28
-        out += line([(x - 1.0, yy), (x + 1.0, yy)], '#8a8fa6', 0.03)
-    out += line([(x - 1.0, y - 0.56), (x - 1.0, y + 0.56)], INK, 0.04)
+        yy = y - 0.64 + k * 0.32
+        out += line([(x - 1.08, yy), (x + 1.08, yy)], '#8a8fa6', 0.035)
+    out += line([(x - 1.08, y - 0.64), (x - 1.08, y + 0.64)], INK, 0.05)
     for i, h in enumerate(tune):
-        nx = x - 0.55 + i * 0.45
-        out += fill(ellipse(nx, y + h, 0.15, 0.11, -20), INK, outline=False)
-        out += line([(nx + 0.13, y + h + 0.02), (nx + 0.13, y + h + 0.5)], INK, 0.05)
+        nx = x - 0.62 + i * 0.5
+        out += fill(ellipse(nx, y + h, 0.19, 0.14, -20), INK, outline=False)
+        out += line([(nx + 0.17, y + h + 0.02), (nx + 0.17, y + h + 0.5)], INK, 0.06)
     return out
 
 
@@ -452,7 +452,6 @@ def level98():
     cd = Doc()
     cd.add(person(cd, -3.4, -4.6, 0.7, '#f7d2b4', '#c0c0cc', '#2d2f45', 'oh', hair_style='short'))
     cd.add(line([(-2.7, -5.4), (-1.9, -4.3)], INK, 0.08), fill(circle(-1.85, -4.2, 0.08), '#ffffff', sw=0.03))
-    cd.add(shade(cd, rect(1.0, -5.0, 3.4, 2.0, 0.08), '#fffaf0', d=0.06, rim='#e6dcc6'))
     cd.add(music_sheet(cd, 1.0, -5.0, TUNE).replace('#fffaf0', '#fff2c8'))
     cd.add(shade(cd, rect(1.0, -6.1, 3.6, 0.2, 0.05), '#2d2f45', d=0.02))
     L.layer('conductor', 30, cd)

@@ -136,7 +136,7 @@ def stage_curtains(doc, col='#c2263e', top=9.6, bottom=-9.6):
         for k in range(3):
             xx = sx * (4.0 + k * 0.45)
             out += line([(xx, top - 0.5), (xx + sx * 0.15, 0.0), (xx + sx * 0.1, bottom + 0.5)], dark(col, 0.3), 0.07, True)
-        out += shade(doc, ellipse(sx * 4.35, -1.0, 0.7, 0.22, sx * -20), '#ffd23f', d=0.04)
+        out += shade(doc, ellipse(sx * 4.3, 1.2, 0.7, 0.22, sx * -20), '#ffd23f', d=0.04)
     pel = ''.join(circle(-4.8 + i * 1.2, 6.7, 0.75) for i in range(9)) + rect(0, 7.9, 10.8, 2.4)
     out += union(doc, pel, col, d=0.16)
     out += line([(-5.4, 6.9), (5.4, 6.9)], '#ffd23f', 0.1)
