@@ -82,7 +82,14 @@ bool WriteLevelDescriptions(const std::filesystem::path& out, const std::string&
   for (int level = 1; level <= table->MaxLevel(); ++level) {
     int sub = -1, idx = -1;
     if (!table->GetLevelIndex(level, sub, idx)) continue;
-    auto pool = Assets::Load<SubLevelPool>("levels/pools/SubLevelPool_" + std::to_string(sub) + ".json");
+    std::shared_ptr<SubLevelPool> pool;
+    try {
+      pool = Assets::Load<SubLevelPool>("levels/pools/SubLevelPool_" + std::to_string(sub) + ".json");
+    } catch (const ContentError& e) {
+      log::Error("Level {}: {}", level, e.what());
+      ok = false;
+      continue;
+    }
     if (idx < 0 || static_cast<size_t>(idx) >= pool->levelPrefabs_1.size() || !pool->levelPrefabs_1[idx]) {
       log::Error("Level {}: SubLevelPool_{} has no template {}", level, sub, idx);
       ok = false;
