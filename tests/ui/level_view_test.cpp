@@ -1,9 +1,13 @@
 // The level select of the shipped game scene, opened from the level ribbon.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/audio_manager.h"
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
@@ -76,14 +80,70 @@ TEST_F(LevelViewTest, TheGridIsSizedForEveryLevelOfTheTable) {
   EXPECT_EQ(view->levelCount, 30);
   EXPECT_EQ(view->levelViewButtons.size(), 30u) << "one authored button per level";
   EXPECT_EQ(view->rowCount, 8);
-  EXPECT_FLOAT_EQ(view->pad_h_edge, 102);
-  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 60 + 208 * 8 + 60 * 7 + 175);
+  // The scene's boxes hold a preview: 216 x 366, 36 across and 44 down between them.
+  EXPECT_FLOAT_EQ(view->pad_h_edge, (1080 - 4 * 216 - 3 * 36) / 2);
+  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 44 + 366 * 8 + 44 * 7 + 175);
   EXPECT_FLOAT_EQ(view->contentRectTransform->sizeDelta.y, view->contentHeight);
   for (int n = 1; n <= 30; ++n) {
     LevelViewButton* b = Button(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->text->text, std::to_string(n));
+    // Each level's preview ships with the content (scripts/make_content.sh makes them).
+    EXPECT_TRUE(std::filesystem::is_regular_file(Assets::FullPath(b->thumbnail))) << b->thumbnail;
+    // The box stays inside its column: the grid as the screen computes it.
+    const int column = (n - 1) % 4;
+    EXPECT_FLOAT_EQ(b->rectTransform->anchoredPosition.x, view->pad_h_edge + column * (216 + 36) + 108 - 540) << n;
   }
+  EXPECT_EQ(Button(1)->thumbnail, "levels/thumbs/1001.png") << "named by the level's design number";
+}
+
+TEST_F(LevelViewTest, PreviewsLoadAsTheirRowsNearTheViewAndAreLetGoFarFromIt) {
+  UserData::current->maxLevel = 2;
+  Open();
+  // The view shows rows 0 to 3 of 8; one more row below is read ahead, four a frame.
+  int first = -1, last = -1;
+  ASSERT_TRUE(view->RowsInView(first, last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 3);
+  auto loaded = [&](int level) { return Button(level)->image->sprite != nullptr; };
+  Steps(0.2);
+  for (int n = 1; n <= 20; ++n) EXPECT_TRUE(loaded(n)) << n;
+  for (int n = 21; n <= 30; ++n) EXPECT_FALSE(loaded(n)) << n << " is two rows past the view";
+  EXPECT_EQ(Button(1)->image->color, Color(1, 1, 1, 1)) << "the current level's preview at full colour";
+  EXPECT_EQ(Button(2)->image->color, view->aheadColor) << "open, not won yet: dimmed";
+  EXPECT_EQ(Button(3)->image->color, view->lockTint) << "not reached yet";
+
+  // The wheel takes the view to the bottom: the last rows come in, the first ones go.
+  ScrollRect* scroll = view->contentRectTransform->transform().parent()->gameObject()->GetComponent<ScrollRect>();
+  RectTransform* viewport = scroll->GetComponent<RectTransform>();
+  const Rect r = viewport->rect();
+  const Vec2 middle = viewport->LocalToScreen().Apply(Vec2(r.x + r.width / 2, r.y + r.height / 2));
+  InputSystem input(engine);
+  input.QueueWheel(middle, Vec2(0, -100));
+  engine.Step(kFrame);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3);
+  // Rows 4 to 7 in view: four previews in that frame, of the rows nearest its middle.
+  for (int n = 21; n <= 24; ++n) EXPECT_TRUE(loaded(n)) << n;
+  for (int n = 25; n <= 30; ++n) EXPECT_FALSE(loaded(n)) << n;
+  Steps(0.2);
+  ASSERT_TRUE(view->RowsInView(first, last));
+  EXPECT_EQ(last, 7);
+  for (int n = 4 * (first - 1) + 1; n <= 30; ++n) EXPECT_TRUE(loaded(n)) << n;
+  for (int n = 1; n <= 4; ++n) EXPECT_FALSE(loaded(n)) << n << " is far above the view now";
+}
+
+TEST_F(LevelViewTest, AMissingPreviewLeavesTheNumberAndIsAskedForOnce) {
+  LevelViewButton* b = Button(2);
+  b->thumbnail = "levels/thumbs/no_such_level.png";
+  b->ReleaseThumbnail();
+  log::LogCapture logs;
+  Open();
+  Steps(0.2);
+  EXPECT_EQ(b->image->sprite, nullptr);
+  EXPECT_TRUE(logs.Contains(log::Level::Warning, "no preview for level 2")) ;
+  EXPECT_TRUE(b->text->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(b->LoadThumbnail()) << "not read again";
+  EXPECT_TRUE(Button(1)->image->sprite) << "the others still load";
 }
 
 TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNothing) {
