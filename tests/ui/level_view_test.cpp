@@ -122,14 +122,21 @@ TEST_F(LevelViewTest, PreviewsLoadAsTheirRowsNearTheViewAndAreLetGoFarFromIt) {
   input.QueueWheel(middle, Vec2(0, -100));
   engine.Step(kFrame);
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3);
-  // Rows 4 to 7 in view: four previews in that frame, of the rows nearest its middle.
-  for (int n = 21; n <= 24; ++n) EXPECT_TRUE(loaded(n)) << n;
-  for (int n = 25; n <= 30; ++n) EXPECT_FALSE(loaded(n)) << n;
-  Steps(0.2);
   ASSERT_TRUE(view->RowsInView(first, last));
   EXPECT_EQ(last, 7);
+  // Four previews in that frame, all of the row nearest the view's middle.
+  const int middleRow = (first + last + 1) / 2;
+  int fresh = 0;
+  for (int n = 21; n <= 30; ++n)
+    if (loaded(n)) {
+      ++fresh;
+      EXPECT_EQ((n - 1) / 4, middleRow) << n;
+    }
+  EXPECT_EQ(fresh, 4);
+  Steps(0.2);
   for (int n = 4 * (first - 1) + 1; n <= 30; ++n) EXPECT_TRUE(loaded(n)) << n;
-  for (int n = 1; n <= 4; ++n) EXPECT_FALSE(loaded(n)) << n << " is far above the view now";
+  for (int n = 1; n <= 4 * (first - view->keepRows); ++n) EXPECT_FALSE(loaded(n)) << n << " is far above the view now";
+  EXPECT_GT(first - view->keepRows, 0);
 }
 
 TEST_F(LevelViewTest, AMissingPreviewLeavesTheNumberAndIsAskedForOnce) {

@@ -167,6 +167,12 @@ def panel(size, pos=(0, 0)):
              'color': CARD}]
 
 
+def above_banner(o):
+    """A control low on a full screen: raised above the bottom banner while one shows."""
+    o['components'].append({'type': 'BannerInset'})
+    return o
+
+
 def pill(name, size, pos, color, method_comp, key, text_size=44, text_color=WHITE, oid=None):
     return obj(name, [rt(CENTER, list(pos), list(size)),
                       {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1, 'border': [40, 40, 40, 40],
@@ -320,14 +326,16 @@ def level_select():
                                 'box_w': box_w, 'box_h': box_h, 'pad_h': pad_h, 'pad_v': pad_v,
                                 'levelPerRow': per_row}], [
         obj('Title', [rt(TOP, [0, -110], [900, 90]), label('Select Level', 60, INK), localized('level_select')]),
-        obj('Viewport', [rt([0, 0], [0, 10], [0, -460], anchor_max=[1, 1]), {'type': 'RectMask2D'},
+        # From under the title down to above the close button, raised over a banner.
+        obj('Viewport', [rt([0, 0], [0, 55], [0, -550], anchor_max=[1, 1]), {'type': 'RectMask2D'},
                          image(None, color=[1, 1, 1, 0]),
                          # A wheel notch moves half a row.
                          {'type': 'ScrollRect', 'content': 'levelContent', 'scrollSensitivity': (box_h + pad_v) / 2}], [
             obj('Content', [{'type': 'RectTransform', 'id': 'levelContent', 'anchorMin': [0.5, 1],
                              'anchorMax': [0.5, 1], 'pivot': [0.5, 1], 'anchoredPosition': [0, 0],
                              'sizeDelta': [width, 1200]}], buttons)]),
-        pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], dialog_button('levelView', 'Close'), 'close'),
+        above_banner(pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], dialog_button('levelView', 'Close'),
+                          'close')),
     ], oid='levelSelect', active=False)
 
 
