@@ -400,7 +400,7 @@ def canvas():
             [badge('notiSkip', 'txtSkip'), ad_marker('objAdsSkip')], oid='btnSkip'),
         obj('NextButton', [rt(BOTTOM, [0, 165], [420, 150]), image('next.png', id='nextImage'), button('ButtonPressNext'),
                            {'type': 'FollowGraphicAlpha'}],
-            [obj('Text', [rt([0, 0], [-30, 4], [-120, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
+            [obj('Text', [rt([0, 0], [-45, 4], [-130, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
                           fades()])],
             oid='buttonNext', active=False),
         obj('LevelField', [rt(BOTTOM, [-85, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
