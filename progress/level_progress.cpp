@@ -24,4 +24,9 @@ void LevelProgress::RaiseWon(int level) {
   if (!Prefs().HasKey(kKey) || Prefs().GetInt(kKey, -1) != now) Prefs().SetInt(kKey, now);
 }
 
+void LevelProgress::PinAtLoad(bool storedRecord) {
+  if (Prefs().HasKey(kKey)) return;
+  Prefs().SetInt(kKey, storedRecord ? HighestWon() : 0);
+}
+
 }  // namespace qv

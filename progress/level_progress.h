@@ -11,6 +11,10 @@ struct LevelProgress {
   static int HighestWon();
   // Keeps the larger of the stored value and `level`; written with the next flush.
   static void RaiseWon(int level);
+  // At record load, where the key is missing: a stored record from before it counts the levels
+  // below its `level` as won, a new one nothing. Pinned then, so that a level chosen later in
+  // the level select does not count the levels below it as won.
+  static void PinAtLoad(bool storedRecord);
 };
 
 }  // namespace qv

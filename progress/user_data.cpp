@@ -9,6 +9,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "progress/eraser_catalogue.h"
+#include "progress/level_progress.h"
 #include "progress/progress_hooks.h"
 
 namespace qv {
@@ -145,9 +146,11 @@ bool UserData::Load(bool forceReload) {
       log::Warning("Stored player record text kept under \"{}\"", kCorruptKey);
     }
   }
+  const bool stored = record != nullptr;
   if (!record) record = std::make_shared<UserData>();
   current = record;
   current->OnAfterDeserialize();
+  LevelProgress::PinAtLoad(stored);
   loaded = true;
   return true;
 }

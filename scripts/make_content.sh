@@ -44,6 +44,16 @@ art python3 "$C/erasers/tools/make_erasers.py"    # eraser skins, assets and cat
 art python3 "$C/feedback/make_feedback.py"        # stroke feedback sprites
 run python3 "$C/sounds/src/synth.py"              # sounds
 
+# The level select's previews: the built level tool renders every level template
+# (QUORVEL_LEVELS names it; default build/quorvel-levels). Without it they are left as they are.
+levels_tool="${QUORVEL_LEVELS:-$ROOT/build/quorvel-levels}"
+if [ -x "$levels_tool" ]; then
+  rm -rf "$C/levels/thumbs"
+  run "$levels_tool" thumbs --content "$C" --out "$C/levels/thumbs" --size 192x342
+else
+  echo "make_content: skipped the level previews (no $levels_tool: build it first)" >&2
+fi
+
 if ((check)); then
   find "$C" -name __pycache__ -prune -exec rm -rf {} +
   if ! diff -rq "$ROOT/content" "$C" -x __pycache__; then

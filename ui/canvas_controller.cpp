@@ -32,6 +32,7 @@ void CanvasController::Reflect(FieldVisitor& v) {
   v("btnEraser", btnEraser);
   v("buttonNext", buttonNext);
   v("buttonHint", buttonHint);
+  v("quickEraserButton", quickEraserButton);
   v("buttonRemoveAds", buttonRemoveAds);
   v("vibration", vibration);
   v("vibrationImage", vibrationImage);

@@ -80,6 +80,7 @@ class CanvasController : public Component,
   Ref<Button> btnEraser;
   Ref<Image> buttonNext;
   Ref<Image> buttonHint;
+  Ref<GameObject> quickEraserButton;  // the quick eraser picker's button: Next covers it on a win
   Ref<Image> buttonRemoveAds;
   Ref<GameObject> vibration;
   Ref<Image> vibrationImage;

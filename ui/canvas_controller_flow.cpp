@@ -189,6 +189,7 @@ void CanvasController::OnLevelStart(int level, int id, const std::string& descri
     hint->color = Color(1, 1, 1, 1);
     hint->gameObject()->SetActive(true);
   }
+  if (GameObject* quick = quickEraserButton.get()) quick->SetActive(true);
   if (Image* next = buttonNext.get()) {
     // A fade from the last win must not make the hidden button pressable during play.
     Tweens().Kill(static_cast<Graphic*>(next));
@@ -214,6 +215,8 @@ void CanvasController::OnLevelWin() {
     });
   }
   canPressNext = false;
+  // Next comes up where it lies; a skin is chosen again with the next level.
+  if (GameObject* quick = quickEraserButton.get()) quick->SetActive(false);
   if (Image* next = buttonNext.get()) {
     next->gameObject()->SetActive(true);
     next->color = Color(1, 1, 1, 0);

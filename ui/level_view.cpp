@@ -1,6 +1,7 @@
 #include "ui/level_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/audio_manager.h"
 #include "monetisation/tracker_controller.h"
@@ -64,11 +65,51 @@ void LevelViewController::Show() {
       button->levelViewController = self;
       const int n = button->level;
       const Color face = n == current ? selectColor : n > maxLevel ? lockColor : n > won ? aheadColor : unlockColor;
-      button->ShowProgress(n <= won, n == current, face);
+      const Color tint = n > maxLevel ? lockTint : n > won && n != current ? aheadColor : Color(1, 1, 1, 1);
+      button->ShowProgress(n <= won, n == current, face, tint);
       button->transform().localScale = Vec3(n == current ? currentScale : 1.0f, n == current ? currentScale : 1.0f, 1);
     }
   OpenDialog(kFadeTime);
   ScrollToLevel(current);
+  StreamThumbnails(thumbnailsPerFrame);
+}
+
+void LevelViewController::Update() { StreamThumbnails(thumbnailsPerFrame); }
+
+bool LevelViewController::RowsInView(int& first, int& last) const {
+  RectTransform* content = contentRectTransform.get();
+  Transform* parent = content ? content->transform().parent() : nullptr;
+  auto* viewport = parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  const float pitch = box_h + pad_v;
+  if (!viewport || rowCount <= 0 || pitch <= 0) return false;
+  // The content hangs from the view's top edge; its anchored Y is how far it has moved up.
+  const float top = content->EffectiveAnchoredPosition().y - pad_v_edge;
+  const float bottom = top + viewport->rect().height;
+  first = std::clamp(static_cast<int>(std::floor(top / pitch)), 0, rowCount - 1);
+  last = std::clamp(static_cast<int>(std::floor(bottom / pitch)), 0, rowCount - 1);
+  return true;
+}
+
+int LevelViewController::StreamThumbnails(int budget) {
+  int first = 0, last = 0;
+  if (levelPerRow <= 0 || !RowsInView(first, last)) return 0;
+  const float middle = 0.5f * static_cast<float>(first + last);
+  std::vector<std::pair<float, LevelViewButton*>> wanted;
+  for (const Ref<LevelViewButton>& b : levelViewButtons) {
+    LevelViewButton* button = b.get();
+    if (!button) continue;
+    const int row = std::max(0, button->level - 1) / levelPerRow;
+    if (row < first - keepRows || row > last + keepRows) button->ReleaseThumbnail();
+    else if (row >= first - 1 && row <= last + 1 && !button->thumbnailSettled())
+      wanted.emplace_back(std::abs(static_cast<float>(row) - middle), button);
+  }
+  std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int read = 0;
+  for (const auto& [distance, button] : wanted) {
+    if (read >= budget) break;
+    if (button->LoadThumbnail()) ++read;
+  }
+  return read;
 }
 
 void LevelViewController::ScrollToLevel(int level) {
@@ -127,10 +168,45 @@ void LevelViewButton::SetColor(Color color) {
   if (Image* i = btnImage.get()) i->color = color;
 }
 
-void LevelViewButton::ShowProgress(bool won, bool current, Color face) {
+void LevelViewButton::ShowProgress(bool won, bool current, Color face, Color tint) {
   SetColor(face);
   if (Text* t = text.get()) t->color.a = face.a;
   if (Image* i = tick.get()) i->gameObject()->SetActive(won && !current);
+  tint_ = tint;
+  ApplyTint();
+}
+
+void LevelViewButton::Awake() {
+  if (Image* i = image.get()) placeholder_ = i->color;
+}
+
+bool LevelViewButton::thumbnailSettled() const {
+  const Image* i = image.get();
+  return !i || i->sprite || failed_ || thumbnail.empty();
+}
+
+bool LevelViewButton::LoadThumbnail() {
+  if (thumbnailSettled()) return false;
+  try {
+    SetImage(Assets::Load<Sprite>(thumbnail));
+  } catch (const ContentError& e) {
+    failed_ = true;  // the number alone shows the level
+    log::Warning("Level select: no preview for level {}: {}", level, e.what());
+    return true;
+  }
+  ApplyTint();
+  return true;
+}
+
+void LevelViewButton::ReleaseThumbnail() {
+  Image* i = image.get();
+  if (!i || !i->sprite) return;
+  i->sprite.reset();
+  ApplyTint();
+}
+
+void LevelViewButton::ApplyTint() {
+  if (Image* i = image.get()) i->color = i->sprite ? tint_ : placeholder_ * Color(1, 1, 1, tint_.a);
 }
 
 }  // namespace qv

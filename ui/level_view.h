@@ -23,6 +23,9 @@ class LevelViewButton : public Component {
   Ref<RectTransform> rectTransform;
   Ref<Image> tick;  // shown on a level that has been won
   int level = 1;
+  // The level's preview in content (levels/thumbs/<design id>.png), loaded while its row is
+  // near the view; the image shows its authored colour until then.
+  std::string thumbnail;
   Ref<LevelViewController> levelViewController;
 
   void Reflect(FieldVisitor& v) override {
@@ -33,13 +36,27 @@ class LevelViewButton : public Component {
     v("rectTransform", rectTransform);
     v("tick", tick);
     v("level", level);
+    v("thumbnail", thumbnail);
   }
+  void Awake() override;
   void ButtonPressed();
   void SetLevel(int value);
   void SetImage(SpritePtr sprite);
   void SetColor(Color color);
-  // How the grid shows this level: won (a tick), the current one (larger), or not reached yet.
-  void ShowProgress(bool won, bool current, Color face);
+  // How the grid shows this level: won (a tick), the current one (larger), or not reached yet;
+  // `tint` colours its preview.
+  void ShowProgress(bool won, bool current, Color face, Color tint);
+  // Loads the preview once (a missing one is logged and not asked for again); true when a
+  // file was read.
+  bool LoadThumbnail();
+  void ReleaseThumbnail();
+  bool thumbnailSettled() const;
+
+ private:
+  void ApplyTint();
+  Color placeholder_{1, 1, 1, 1};
+  Color tint_{1, 1, 1, 1};
+  bool failed_ = false;
 };
 
 // Opens and closes as the dialogs do (without their dimming, having no background image).
@@ -67,7 +84,12 @@ class LevelViewController : public Dialog {
   Color selectColor{1, 0.7490196f, 0.9137255f, 1};
   Color lockColor{0.72f, 0.7f, 0.78f, 1};
   Color aheadColor{1, 1, 1, 0.55f};  // not reached yet but open: dimmed
+  Color lockTint{0.5f, 0.5f, 0.56f, 1};  // the preview of a level not open yet
   float currentScale = 1.12f;
+  // Previews read in one frame at most, nearest rows first, so a fast scroll never stalls;
+  // rows this far past the view give theirs back.
+  int thumbnailsPerFrame = 4;
+  int keepRows = 3;
 
   static constexpr float kFadeTime = 0.2f;
 
@@ -86,14 +108,25 @@ class LevelViewController : public Dialog {
     v("selectColor", selectColor);
     v("lockColor", lockColor);
     v("aheadColor", aheadColor);
+    v("lockTint", lockTint);
     v("currentScale", currentScale);
+    v("thumbnailsPerFrame", thumbnailsPerFrame);
+    v("keepRows", keepRows);
   }
 
   void Awake() override;
+  void Update() override;
   void Show();
   void Close();
   // Brings the row of `level` near the top of the view (the player's level when shown).
   void ScrollToLevel(int level);
+
+  // Rows (0-based, inclusive) the view shows now; false before the grid is laid out.
+  bool RowsInView(int& first, int& last) const;
+  // Loads up to `budget` previews of the rows in view and the one on each side, nearest the
+  // view's middle first, and lets go of those more than keepRows rows away. Returns how many
+  // files were read.
+  int StreamThumbnails(int budget);
 
   // Rows for `count` levels, `perRow` a row.
   static int RowsFor(int count, int perRow);

@@ -80,6 +80,16 @@ Text* Label(GameObject* parent, const Box& b, const std::string& key, int size, 
   t->fontSize = size;
   t->color = color;
   t->alignment = TextAnchor::MiddleCenter;
+  // Translations run longer than the English the boxes were drawn for.
+  t->bestFit = true;
+  t->minFontSize = std::max(12, size / 2);
+  return t;
+}
+
+// The small "Ad" tag: one line, off its rounded ends.
+Text* TagLabel(GameObject* tag, int size) {
+  Text* t = Label(tag, {{0, 0}, {1, 1}, {0, 0}, {-24, 0}, {0.5f, 0.5f}}, "ad_label", size, kInk);
+  t->wrap = false;
   return t;
 }
 
@@ -160,7 +170,7 @@ void HouseAdScreen::Build() {
 
   GameObject* tag = Node("AdTag", full, At({0, 1}, {110, -80}, {170, 64}));
   Fill(tag, kTag, kRounded)->raycastTarget = false;
-  Label(tag, Stretch(), "ad_label", 32, kInk);
+  TagLabel(tag, 32);
   timer_ = Label(full, At({0.5f, 1}, {0, -80}, {560, 80}), "", 42, kWhite);
   close_ = Pill("Close", full, At({1, 1}, {-130, -80}, {220, 90}), kWhite, "close", [this] { PressClose(); });
   closeLabel_ = close_->GetComponentInChildren<Text>();
@@ -194,7 +204,7 @@ void HouseAdScreen::Build() {
   Label(banner, {{0, 0}, {1, 1}, {40, 0}, {-420, 0}, {0.5f, 0.5f}}, "ad_banner", 40, kInk);
   GameObject* btag = Node("AdTag", banner, {{1, 0.5f}, {1, 0.5f}, {-90, 0}, {130, 52}, {0.5f, 0.5f}});
   Fill(btag, kTag, kRounded)->raycastTarget = false;
-  Label(btag, Stretch(), "ad_label", 28, kInk);
+  TagLabel(btag, 28);
   banner_ = banner;
   banner->SetActive(false);
 }

@@ -202,6 +202,12 @@ bool InputSystem::Apply(const InputEvent& e) {
       if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
       if (e.finger == 0) mousePosition_ = e.position;
       return true;
+    case InputEvent::Kind::Wheel: {
+      PointerEventData data{e.finger, e.position, Vec2(0), e.position, e.scroll};
+      Send<IScrollHandler>(Ref<GameObject>(FindUp<IScrollHandler>(RaycastAll(e.position))),
+                           [&](IScrollHandler& h) { h.OnScroll(data); });
+      return true;
+    }
     case InputEvent::Kind::Up:
     case InputEvent::Kind::Cancel: {
       if (!t || ended) return true;

@@ -10,6 +10,7 @@
 //    object, or its nearest parent with a handler, takes the press; drag and up go to the
 //    object that took the press.
 // A held left mouse button is finger 0, so the mouse produces both streams exactly as touch 0.
+// The mouse wheel is no finger: its turns go to the scroll handler under the pointer.
 //
 // Each finger changes phase at most once per frame: a lift in the frame its finger went down
 // waits for the next frame, so "began" and "ended" are both seen. Several moves in one frame
@@ -42,6 +43,7 @@ struct PointerEventData {
   Vec2 position{0};       // screen pixels
   Vec2 delta{0};          // since the previous event of this pointer
   Vec2 pressPosition{0};  // where the press began
+  Vec2 scrollDelta{0};    // wheel notches of a scroll event: y > 0 turned away from the player
 };
 
 // Implemented by components that take pointer events.
@@ -60,6 +62,11 @@ class IPointerUpHandler {
   virtual ~IPointerUpHandler() = default;
   virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& e) = 0;
+};
 
 // Answers "which object is under this screen point". Higher order is asked first.
 class PointerRaycaster {
@@ -74,10 +81,11 @@ class PointerRaycaster {
 enum class KeyCode : std::uint8_t { None, Escape, Space, Return, Backspace };
 
 struct InputEvent {
-  enum class Kind : std::uint8_t { Down, Move, Up, Cancel };
+  enum class Kind : std::uint8_t { Down, Move, Up, Cancel, Wheel };
   Kind kind = Kind::Down;
   int finger = 0;
   Vec2 position{0};
+  Vec2 scroll{0};  // Wheel: notches turned (y > 0 away from the player, x > 0 to the right)
 };
 
 class InputRecorder;
@@ -106,6 +114,8 @@ class InputSystem {
   void QueueMove(int finger, Vec2 position) { Queue({InputEvent::Kind::Move, finger, position}); }
   void QueueUp(int finger, Vec2 position) { Queue({InputEvent::Kind::Up, finger, position}); }
   void QueueCancel(int finger) { Queue({InputEvent::Kind::Cancel, finger, {}}); }
+  // The wheel turned with the pointer at `position`.
+  void QueueWheel(Vec2 position, Vec2 notches) { Queue({InputEvent::Kind::Wheel, 0, position, notches}); }
   size_t PendingEvents() const { return queue_.size(); }
   // A key press or release, seen by the next frame.
   void QueueKey(KeyCode key, bool down);
@@ -203,6 +213,7 @@ class InputInjector {
   void Move(Vec2 p, int finger = 0) { input_.QueueMove(finger, p); }
   void Up(Vec2 p, int finger = 0) { input_.QueueUp(finger, p); }
   void Cancel(int finger = 0) { input_.QueueCancel(finger); }
+  void Wheel(Vec2 p, float notches) { input_.QueueWheel(p, Vec2(0, notches)); }
   // One finger along a path, one point per frame: down at path[0] and a frame, a move and a
   // frame per further point, the lift at the last point and a frame.
   void Stroke(Engine& engine, std::span<const Vec2> path, double frameTime, int finger = 0);
@@ -218,7 +229,8 @@ struct InputFrame {
 };
 
 // Records what the input system applied, frame by frame, so a session can be played again.
-// Format (one JSON object per line): {"dt": seconds, "e": [["down", finger, x, y], ...]}.
+// Format (one JSON object per line): {"dt": seconds, "e": [["down", finger, x, y], ...]}; a
+// wheel turn is ["wheel", 0, x, y, notches across, notches up].
 class InputRecorder {
  public:
   explicit InputRecorder(InputSystem& input);

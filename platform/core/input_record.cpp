@@ -16,12 +16,14 @@ const char* KindName(InputEvent::Kind k) {
     case InputEvent::Kind::Move: return "move";
     case InputEvent::Kind::Up: return "up";
     case InputEvent::Kind::Cancel: return "cancel";
+    case InputEvent::Kind::Wheel: return "wheel";
   }
   return "?";
 }
 
 bool KindFromName(const std::string& s, InputEvent::Kind& out) {
-  for (auto k : {InputEvent::Kind::Down, InputEvent::Kind::Move, InputEvent::Kind::Up, InputEvent::Kind::Cancel})
+  for (auto k : {InputEvent::Kind::Down, InputEvent::Kind::Move, InputEvent::Kind::Up, InputEvent::Kind::Cancel,
+                 InputEvent::Kind::Wheel})
     if (s == KindName(k)) {
       out = k;
       return true;
@@ -58,8 +60,14 @@ void InputRecorder::Write(std::ostream& out) const {
     nlohmann::ordered_json line;
     line["dt"] = f.dt;
     auto e = nlohmann::ordered_json::array();
-    for (const InputEvent& ev : f.events)
-      e.push_back({KindName(ev.kind), ev.finger, ev.position.x, ev.position.y});
+    for (const InputEvent& ev : f.events) {
+      nlohmann::ordered_json one = {KindName(ev.kind), ev.finger, ev.position.x, ev.position.y};
+      if (ev.kind == InputEvent::Kind::Wheel) {
+        one.push_back(ev.scroll.x);
+        one.push_back(ev.scroll.y);
+      }
+      e.push_back(std::move(one));
+    }
     line["e"] = std::move(e);
     out << line.dump() << '\n';
   }
@@ -110,12 +118,16 @@ bool InputReplayer::Parse(std::istream& in, std::vector<InputFrame>& out, const 
       if (!j["e"].is_array()) return bad("'e' must be an array");
       for (const auto& ev : j["e"]) {
         InputEvent e;
-        if (!ev.is_array() || ev.size() != 4 || !ev[0].is_string() || !ev[1].is_number_integer() || !ev[2].is_number() ||
+        if (!ev.is_array() || ev.size() < 4 || !ev[0].is_string() || !ev[1].is_number_integer() || !ev[2].is_number() ||
             !ev[3].is_number())
           return bad("an event must be [kind, finger, x, y]");
         if (!KindFromName(ev[0].get<std::string>(), e.kind)) return bad("unknown event kind '" + ev[0].get<std::string>() + "'");
+        const size_t size = e.kind == InputEvent::Kind::Wheel ? 6 : 4;
+        if (ev.size() != size || (size == 6 && (!ev[4].is_number() || !ev[5].is_number())))
+          return bad(size == 6 ? "a wheel event must be [\"wheel\", 0, x, y, across, up]" : "an event must be [kind, finger, x, y]");
         e.finger = ev[1].get<int>();
         e.position = Vec2(ev[2].get<float>(), ev[3].get<float>());
+        if (size == 6) e.scroll = Vec2(ev[4].get<float>(), ev[5].get<float>());
         f.events.push_back(e);
       }
     }

@@ -118,6 +118,21 @@ bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidt
       Forget(f);
       return true;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const Vec2 p = toFrame(static_cast<float>(mx), static_cast<float>(my));
+      if (!inside(p)) return false;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      Vec2 notches(e.wheel.preciseX, e.wheel.preciseY);
+#else
+      Vec2 notches(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+#endif
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      input->QueueWheel(p, notches);
+      return true;
+    }
     case SDL_FINGERDOWN: {
       const Vec2 p = toFrame(e.tfinger.x * ww, e.tfinger.y * wh);
       if (!inside(p) || FingerOf(e.tfinger.touchId, e.tfinger.fingerId) >= 0) return false;

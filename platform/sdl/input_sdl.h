@@ -6,7 +6,7 @@
 
 namespace qv {
 
-// Mouse (left button) and finger events inside the shown frame become finger events of the
+// Mouse (left button and wheel) and finger events inside the shown frame become finger events of the
 // current input system, in frame pixels; others are ignored. Returns whether the event was used.
 bool HandleSdlInputEvent(const SDL_Event& e, const Window& window, int frameWidth, int frameHeight);
 

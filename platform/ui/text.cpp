@@ -1,6 +1,7 @@
 // Text assets, fonts, the rasteriser registry and the Text component.
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -153,10 +154,18 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 // ---- the component ------------------------------------------------------------------------------
 
+int Text::DrawnPixelSize(int width, int height, float scale) const {
+  const int size = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  if (!bestFit || !font || text.empty()) return size;
+  const int least = std::clamp(static_cast<int>(std::lround(minFontSize * scale)), 1, size);
+  return FitFontSize(Rasterizer(), TextStyle{font, size, alignment, wrap, lineSpacing}, text, width, height, least);
+}
+
 const Coverage& Text::Layout(int width, int height) {
-  Key key{text, font.get(), fontSize, width, height, alignment, wrap, lineSpacing, RasterizerSlot().generation()};
+  Key key{text, font.get(), fontSize, width, height, alignment, wrap, lineSpacing, RasterizerSlot().generation(),
+          bestFit, minFontSize};
   if (cached_ && key == cachedKey_) return cache_;
-  TextStyle style{font, fontSize, alignment, wrap, lineSpacing};
+  TextStyle style{font, DrawnPixelSize(width, height), alignment, wrap, lineSpacing};
   cache_ = RenderTextBlock(Rasterizer(), style, text, width, height);
   cachedKey_ = std::move(key);
   cached_ = true;

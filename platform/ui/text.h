@@ -125,6 +125,11 @@ struct TextStyle {
   float lineSpacing = 1.0f;  // factor on the font's line skip
 };
 
+// The largest pixel size from style.fontSize down to minSize at which the text fits the
+// rectangle: a single-line label by its width, a wrapping one by its height with no word broken.
+// minSize when even that does not fit.
+int FitFontSize(TextRasterizer& r, const TextStyle& style, std::string_view text, int width, int height, int minSize);
+
 // Lays the text out in a width x height rectangle and returns its coverage (overflow clipped).
 Coverage RenderTextBlock(TextRasterizer& r, const TextStyle& style, std::string_view text, int width, int height);
 // Blends `color` through the coverage onto an RGBA or RGB target, top-left corner at (x, y).
@@ -146,12 +151,18 @@ class Text : public Component {
   float lineSpacing = 1.0f;
   Vec2 position{0};
   Vec2 size{400, 100};
+  // Shrinks the font, from fontSize down to minFontSize, until the text fits its rectangle (a
+  // translation longer than the authored one).
+  bool bestFit = false;
+  int minFontSize = 16;
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
     v("text", text);
     v("font", font);
     v("fontSize", fontSize);
+    v("bestFit", bestFit);
+    v("minFontSize", minFontSize);
     v("color", color);
     v("alignment", alignment);
     v("wrap", wrap);
@@ -165,6 +176,9 @@ class Text : public Component {
   void Draw(Texture& target);
   // The coverage for a rectangle of this size (laid out again only when something changed).
   const Coverage& Layout(int width, int height);
+  // The pixel size the text is drawn at in a width x height pixel rectangle, `scale` pixels a
+  // unit of fontSize.
+  int DrawnPixelSize(int width, int height, float scale = 1.0f) const;
 
  private:
   struct Key {
@@ -175,6 +189,8 @@ class Text : public Component {
     bool wrap = false;
     float lineSpacing = 0;
     std::uint64_t rasterizer = 0;
+    bool bestFit = false;
+    int minFontSize = 0;
     bool operator==(const Key&) const = default;
   };
   Key cachedKey_;

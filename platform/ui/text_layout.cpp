@@ -114,6 +114,45 @@ std::vector<std::string> BreakLines(TextRasterizer& r, const Font& font, int pix
   return out;
 }
 
+namespace {
+
+bool Fits(TextRasterizer& r, const TextStyle& style, int size, std::string_view text, int width, int height) {
+  if (!style.wrap) {
+    for (const std::string& line : BreakLines(r, *style.font, size, text, 0))
+      if (r.MeasureLine(*style.font, size, line) > width) return false;
+    return true;
+  }
+  LineMetrics m;
+  if (!r.Metrics(*style.font, size, m)) return true;
+  // A word wider than the line would be broken between letters: that does not fit.
+  const std::u32string all = DecodeUtf8(text);
+  size_t start = 0;
+  for (size_t i = 0; i <= all.size(); ++i)
+    if (i == all.size() || all[i] == U' ' || all[i] == U'\n') {
+      if (i > start && r.MeasureLine(*style.font, size, EncodeUtf8(all.substr(start, i - start))) > width) return false;
+      start = i + 1;
+    }
+  const auto lines = BreakLines(r, *style.font, size, text, width);
+  const int step = std::max(1, static_cast<int>(std::lround(m.lineSkip * style.lineSpacing)));
+  return static_cast<int>(lines.size() - 1) * step + m.height <= height;
+}
+
+}  // namespace
+
+int FitFontSize(TextRasterizer& r, const TextStyle& style, std::string_view text, int width, int height, int minSize) {
+  const int most = style.fontSize;
+  minSize = std::clamp(minSize, 1, std::max(1, most));
+  if (!style.font || text.empty() || most <= minSize || Fits(r, style, most, text, width, height)) return most;
+  // Widths grow with the size: halve the range between a size that fits and one that does not.
+  int lo = minSize, hi = most;  // hi does not fit
+  if (!Fits(r, style, lo, text, width, height)) return minSize;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    (Fits(r, style, mid, text, width, height) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
 Coverage RenderTextBlock(TextRasterizer& r, const TextStyle& style, std::string_view text, int width, int height) {
   Coverage block(width, height);
   if (block.Empty() || !style.font || text.empty() || style.fontSize <= 0) return block;

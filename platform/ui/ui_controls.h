@@ -63,7 +63,7 @@ class Button : public Selectable {
 // A vertically (or horizontally) scrolling view: drag with the finger, keep moving with inertia
 // when let go, stretch elastically past the ends and spring back. The content is a child of the
 // viewport; its anchored position is what moves.
-class ScrollRect : public Component, public IPointerDownHandler, public IDragHandler {
+class ScrollRect : public Component, public IPointerDownHandler, public IDragHandler, public IScrollHandler {
   QV_COMPONENT(ScrollRect)
  public:
   enum class MovementType : int32_t { Unrestricted = 0, Elastic = 1, Clamped = 2 };
@@ -79,6 +79,7 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
   // Screen pixels a finger must travel before a press becomes a drag (and buttons under it
   // stop being clicked).
   float dragThreshold = 10.0f;
+  float scrollSensitivity = 120.0f;  // canvas units one wheel notch moves the content
 
   void Reflect(FieldVisitor& v) override {
     Component::Reflect(v);
@@ -91,6 +92,7 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
     v("inertia", inertia);
     v("decelerationRate", decelerationRate);
     v("dragThreshold", dragThreshold);
+    v("scrollSensitivity", scrollSensitivity);
   }
 
   Vec2 velocity{0};  // canvas units per second
@@ -110,6 +112,9 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
+  // The wheel moves the content at once, never past its edges; turning towards the player
+  // shows what comes next (below, or to the right in a list that only scrolls across).
+  void OnScroll(const PointerEventData& e) override;
   void LateUpdate() override;
   void OnDisable() override;
 

@@ -673,6 +673,8 @@ struct Entry {
   TextAnchor alignment{};
   bool wrap = false;
   float lineSpacing = 0;
+  bool bestFit = false;
+  int minFontSize = 0;
   std::uint64_t generation = 0;
   Coverage coverage;
   IntRect ink;  // covered pixels inside the coverage
@@ -688,13 +690,15 @@ std::uint64_t& Frame() {
   return frame;
 }
 
-const Entry& Layout(Text& t, int width, int height, int pixelSize) {
+const Entry& Layout(Text& t, int width, int height, float pixelScale) {
   Entry& e = Entries()[t.GetInstanceID()];
   e.lastUsed = Frame();
   const std::uint64_t gen = RasterizerSlot().generation();
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * pixelScale)));
   if (!e.life.expired() && e.text == t.text && e.font == t.font.get() && e.pixelSize == pixelSize &&
       e.width == width && e.height == height && e.alignment == t.alignment && e.wrap == t.wrap &&
-      e.lineSpacing == t.lineSpacing && e.generation == gen)
+      e.lineSpacing == t.lineSpacing && e.bestFit == t.bestFit && e.minFontSize == t.minFontSize &&
+      e.generation == gen)
     return e;
   e.life = t.LifeToken();
   e.text = t.text;
@@ -705,8 +709,10 @@ const Entry& Layout(Text& t, int width, int height, int pixelSize) {
   e.alignment = t.alignment;
   e.wrap = t.wrap;
   e.lineSpacing = t.lineSpacing;
+  e.bestFit = t.bestFit;
+  e.minFontSize = t.minFontSize;
   e.generation = gen;
-  const TextStyle style{t.font, pixelSize, t.alignment, t.wrap, t.lineSpacing};
+  const TextStyle style{t.font, t.DrawnPixelSize(width, height, pixelScale), t.alignment, t.wrap, t.lineSpacing};
   e.coverage = t.font ? RenderTextBlock(Rasterizer(), style, t.text, width, height) : Coverage();
   IntRect ink{e.coverage.width, e.coverage.height, 0, 0};
   for (int y = 0; y < e.coverage.height; ++y) {
@@ -735,7 +741,6 @@ void Draw(Text& t, Texture& target, const UiNode& node) {
     warned = true;
     return;
   }
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * node.pixelScale)));
   const IntRect area = node.clip.Intersect(TargetBox(target));
   if (area.Empty()) return;
   const uint32_t R = Byte(t.color.r), G = Byte(t.color.g), B = Byte(t.color.b);
@@ -747,7 +752,7 @@ void Draw(Text& t, Texture& target, const UiNode& node) {
   if (M.ScreenAxisAligned()) {
     const IntRect dst = PixelRect(M, r);
     if (dst.Empty() || dst.Width() > 8192 || dst.Height() > 8192) return;
-    const Entry& e = Layout(t, dst.Width(), dst.Height(), pixelSize);
+    const Entry& e = Layout(t, dst.Width(), dst.Height(), node.pixelScale);
     if (e.ink.Empty()) return;
     const IntRect ink{dst.x0 + e.ink.x0, dst.y0 + e.ink.y0, dst.x0 + e.ink.x1, dst.y0 + e.ink.y1};
     const IntRect draw = ink.Intersect(area);
@@ -767,7 +772,7 @@ void Draw(Text& t, Texture& target, const UiNode& node) {
   const int cw = std::max(1, static_cast<int>(std::lround(r.width * std::hypot(M.a, M.b))));
   const int ch = std::max(1, static_cast<int>(std::lround(r.height * std::hypot(M.c, M.d))));
   if (cw > 8192 || ch > 8192) return;
-  const Entry& e = Layout(t, cw, ch, pixelSize);
+  const Entry& e = Layout(t, cw, ch, node.pixelScale);
   if (e.ink.Empty()) return;
   const IntRect box = QuadBox(M, r).Intersect(area);
   const UiAffine inv = M.Inverse();

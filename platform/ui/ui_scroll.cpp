@@ -178,6 +178,23 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
   SetContentPosition(p);
 }
 
+void ScrollRect::OnScroll(const PointerEventData& e) {
+  RectTransform* c = content.get();
+  if (!c || dragging_) return;  // the finger holding the list wins
+  const float forward = -e.scrollDelta.y, across = e.scrollDelta.x;
+  Vec2 move{0};
+  if (vertical) {
+    move = Vec2(horizontal ? -across : 0.0f, forward);
+  } else if (horizontal) {
+    move = Vec2(-(forward + across), 0.0f);
+  }
+  const Vec2 now = c->EffectiveAnchoredPosition();
+  Vec2 p = now + move * scrollSensitivity;
+  if (movementType != MovementType::Unrestricted) p += CalculateOffset(p - now);
+  velocity = Vec2(0);
+  SetContentPosition(p);
+}
+
 void ScrollRect::EndDrag() {
   dragging_ = false;
   dragPointer_ = -1;

@@ -74,7 +74,30 @@ TEST_F(RecordSavesTest, ARecordThatIsNotTheSharedOneWritesNothing) {
   EXPECT_EQ(prefs->GetString(UserData::kPrefsKey, "").find("eraser_9"), std::string::npos);
 }
 
+TEST_F(RecordSavesTest, HighestLevelWonIsPinnedWhenTheRecordLoads) {
+  struct Case {
+    const char* record;  // stored before the load; "" none
+    int key;             // stored highest level won; -1 none
+    int expect;
+    const char* why;
+  };
+  for (const Case& c : {Case{"", -1, 0, "a new record has won nothing"},
+                        Case{R"({"level":8})", -1, 7, "a record from before the key: every level below its own"},
+                        Case{R"({"level":8})", 3, 3, "the key as stored"}}) {
+    SCOPED_TRACE(c.why);
+    UserData::Unload();
+    prefs->DeleteAll();
+    if (*c.record) prefs->SetString(UserData::kPrefsKey, c.record);
+    if (c.key >= 0) prefs->SetInt(LevelProgress::kKey, c.key);
+    UserData::Load();
+    UserData::current->level = 23;  // chosen in the level select afterwards
+    EXPECT_EQ(LevelProgress::HighestWon(), c.expect);
+    EXPECT_EQ(prefs->GetInt(LevelProgress::kKey, -1), c.expect) << "pinned with the load";
+  }
+}
+
 TEST_F(RecordSavesTest, HighestLevelWonIsItsOwnKeyAndNeverFalls) {
+  prefs->DeleteKey(LevelProgress::kKey);  // as an older record would have it
   UserData::current->level = 8;
   EXPECT_EQ(LevelProgress::HighestWon(), 7) << "an older record: every level below the current one";
   LevelProgress::RaiseWon(8);

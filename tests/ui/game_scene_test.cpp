@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 #include "erasing/erasing_controller.h"
@@ -20,6 +21,7 @@
 #include "support/process_fixture.h"
 #include "ui/canvas_controller.h"
 #include "ui/daily_reward_view.h"
+#include "ui/dialogs.h"
 #include "ui/erasers_view.h"
 #include "ui/screen_fitting.h"
 
@@ -122,9 +124,9 @@ TEST_F(GameSceneTest, EverySceneTextHasAllThirteenLanguages) {
   }
 }
 
-// Every text a label can show, in every language, fits it: one line within its width, or for a
-// wrapping label its lines within its height (canvas units at the 1080 x 1920 reference, where
-// one canvas unit is one pixel).
+// Every text a label can show, in every language, fits it at the size it is drawn at (a button's
+// label shrinks to fit): one line within its width, or for a wrapping label its lines within its
+// height (canvas units at the 1080 x 1920 reference, where one canvas unit is one pixel).
 TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
   LocalizeManager* lm = LocalizeManager::Existing();
   ASSERT_NE(lm, nullptr);
@@ -166,23 +168,74 @@ TEST_F(GameSceneTest, EveryLabelFitsInEveryLanguage) {
         for (const auto& line : lm->data()) {
           if (line.empty() || line[0] != key || line.size() != static_cast<size_t>(kTextTableFields)) continue;
           const std::string text = line[static_cast<size_t>(lang)] + slot.postFix;
-          const int w = r.MeasureLine(*font, slot.label->fontSize, text);
+          // The size the label itself would draw this text at.
+          const std::string shown = slot.label->text;
+          const FontPtr shownFont = slot.label->font;
+          slot.label->text = text;
+          slot.label->font = font;
+          const int size = slot.label->DrawnPixelSize(static_cast<int>(width), static_cast<int>(rt->rect().height));
+          slot.label->text = shown;
+          slot.label->font = shownFont;
+          const int w = r.MeasureLine(*font, size, text);
           ASSERT_GT(w, 0) << "the font of " << LanguageName(static_cast<LanguageType>(lang)) << " measures nothing";
           if (slot.label->wrap) {
             // A wrapping label fits by height: its lines within its rectangle.
             LineMetrics m;
-            ASSERT_TRUE(r.Metrics(*font, slot.label->fontSize, m));
-            const size_t lines = BreakLines(r, *font, slot.label->fontSize, text, static_cast<int>(width)).size();
+            ASSERT_TRUE(r.Metrics(*font, size, m));
+            const size_t lines = BreakLines(r, *font, size, text, static_cast<int>(width)).size();
             EXPECT_LE(static_cast<float>(lines) * m.lineSkip * slot.label->lineSpacing, rt->rect().height)
                 << slot.label->gameObject()->name << " \"" << text << "\" in "
                 << LanguageName(static_cast<LanguageType>(lang)) << ": " << lines << " lines";
             continue;
           }
           EXPECT_LE(w, width) << slot.label->gameObject()->transform().parent()->gameObject()->name << " \"" << text
-                              << "\" in " << LanguageName(static_cast<LanguageType>(lang));
+                              << "\" in " << LanguageName(static_cast<LanguageType>(lang)) << " at " << size;
         }
       }
     }
+  }
+}
+
+// A button's label shrinks to fit it and keeps clear of its rounded ends, whatever the
+// language; without that, "Siguiente" and "Перейти" run over their buttons.
+TEST_F(GameSceneTest, EveryButtonLabelShrinksToFitInsideItsButton) {
+  int labels = 0;
+  for (auto& go : engine.objects()) {
+    if (!go->GetComponent<qv::Button>()) continue;
+    auto* box = go->GetComponent<RectTransform>();
+    for (Text* t : go->GetComponentsInChildren<Text>(true)) {
+      const qv::Button* owner = nullptr;
+      for (Transform* up = &t->transform(); up && !owner; up = up->parent()) owner = up->gameObject()->GetComponent<qv::Button>();
+      if (owner != go->GetComponent<qv::Button>()) continue;  // a button inside fits its own
+      ++labels;
+      EXPECT_TRUE(t->bestFit) << go->name << "/" << t->gameObject()->name;
+      EXPECT_LT(t->minFontSize, t->fontSize) << go->name;
+      auto* rt = t->GetComponent<RectTransform>();
+      if (box && rt && box->rect().width > 0 && t->gameObject()->transform().parent() == &go->transform())
+        EXPECT_LE(rt->rect().width, box->rect().width) << go->name;
+    }
+  }
+  EXPECT_GT(labels, 40);
+}
+
+// The language grid names each language in its own script, all in one weight, in any language.
+TEST_F(GameSceneTest, EveryNameInTheLanguageGridHasTheSameWeight) {
+  LocalizeManager* lm = LocalizeManager::Existing();
+  ASSERT_NE(lm, nullptr);
+  for (LanguageType shown : {LanguageType::ENGLISH, LanguageType::JAPANESE, LanguageType::RUSSIAN}) {
+    lm->SetCurrentLanguage(shown);
+    std::set<std::string> weights;
+    int names = 0;
+    for (auto& go : engine.objects())
+      if (go->GetComponent<LanguageSelection>())
+        for (Text* t : go->GetComponentsInChildren<Text>(true)) {
+          ASSERT_TRUE(t->font) << go->name;
+          const std::string file = std::filesystem::path(t->font->ResolvedFile()).stem().string();
+          weights.insert(file.substr(file.rfind('-') + 1));
+          ++names;
+        }
+    EXPECT_EQ(names, kLanguageCount);
+    EXPECT_EQ(weights, std::set<std::string>{"Bold"}) << "shown in " << LanguageName(shown);
   }
 }
 

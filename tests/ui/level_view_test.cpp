@@ -1,9 +1,13 @@
 // The level select of the shipped game scene, opened from the level ribbon.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/audio_manager.h"
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
@@ -81,14 +85,79 @@ TEST_F(LevelViewTest, TheGridIsSizedForEveryLevelOfTheTable) {
   EXPECT_EQ(view->levelCount, levels);
   EXPECT_EQ(view->levelViewButtons.size(), static_cast<size_t>(levels)) << "one authored button per level";
   EXPECT_EQ(view->rowCount, rows);
-  EXPECT_FLOAT_EQ(view->pad_h_edge, 102);
-  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 60 + 208 * rows + 60 * (rows - 1) + 175);
+  // The scene's boxes hold a preview: 216 x 366, 36 across and 44 down between them.
+  EXPECT_FLOAT_EQ(view->pad_h_edge, (1080 - 4 * 216 - 3 * 36) / 2);
+  EXPECT_FLOAT_EQ(view->contentHeight, 2 * 44 + 366 * rows + 44 * (rows - 1) + 175);
   EXPECT_FLOAT_EQ(view->contentRectTransform->sizeDelta.y, view->contentHeight);
   for (int n = 1; n <= levels; ++n) {
     LevelViewButton* b = Button(n);
     ASSERT_NE(b, nullptr) << n;
     EXPECT_EQ(b->text->text, std::to_string(n));
+    // Each level's preview ships with the content (scripts/make_content.sh makes them).
+    EXPECT_TRUE(std::filesystem::is_regular_file(Assets::FullPath(b->thumbnail))) << b->thumbnail;
+    // The box stays inside its column: the grid as the screen computes it.
+    const int column = (n - 1) % 4;
+    EXPECT_FLOAT_EQ(b->rectTransform->anchoredPosition.x, view->pad_h_edge + column * (216 + 36) + 108 - 540) << n;
   }
+  EXPECT_EQ(Button(1)->thumbnail, "levels/thumbs/1001.png") << "named by the level's design number";
+}
+
+TEST_F(LevelViewTest, PreviewsLoadAsTheirRowsNearTheViewAndAreLetGoFarFromIt) {
+  UserData::current->maxLevel = 2;
+  Open();
+  const int levels = ShippedLevels(), rows = (levels + 3) / 4;
+  ASSERT_GT(rows, 6);
+  // The view shows rows 0 to 3; one more row below is read ahead, four a frame.
+  int first = -1, last = -1;
+  ASSERT_TRUE(view->RowsInView(first, last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 3);
+  auto loaded = [&](int level) { return Button(level)->image->sprite != nullptr; };
+  Steps(0.2);
+  for (int n = 1; n <= 20; ++n) EXPECT_TRUE(loaded(n)) << n;
+  for (int n = 21; n <= levels; ++n) EXPECT_FALSE(loaded(n)) << n << " is two rows past the view";
+  EXPECT_EQ(Button(1)->image->color, Color(1, 1, 1, 1)) << "the current level's preview at full colour";
+  EXPECT_EQ(Button(2)->image->color, view->aheadColor) << "open, not won yet: dimmed";
+  EXPECT_EQ(Button(3)->image->color, view->lockTint) << "not reached yet";
+
+  // The wheel takes the view to the bottom: the last rows come in, the first ones go.
+  ScrollRect* scroll = view->contentRectTransform->transform().parent()->gameObject()->GetComponent<ScrollRect>();
+  RectTransform* viewport = scroll->GetComponent<RectTransform>();
+  const Rect r = viewport->rect();
+  const Vec2 middle = viewport->LocalToScreen().Apply(Vec2(r.x + r.width / 2, r.y + r.height / 2));
+  InputSystem input(engine);
+  input.QueueWheel(middle, Vec2(0, -100));
+  engine.Step(kFrame);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3);
+  ASSERT_TRUE(view->RowsInView(first, last));
+  EXPECT_EQ(last, rows - 1);
+  // Four previews in that frame, all of the row nearest the view's middle.
+  const int middleRow = (first + last + 1) / 2;
+  int fresh = 0;
+  for (int n = 21; n <= levels; ++n)
+    if (loaded(n)) {
+      ++fresh;
+      EXPECT_EQ((n - 1) / 4, middleRow) << n;
+    }
+  EXPECT_EQ(fresh, 4);
+  Steps(0.2);
+  for (int n = 4 * (first - 1) + 1; n <= levels; ++n) EXPECT_TRUE(loaded(n)) << n;
+  for (int n = 1; n <= 4 * (first - view->keepRows); ++n) EXPECT_FALSE(loaded(n)) << n << " is far above the view now";
+  EXPECT_GT(first - view->keepRows, 0);
+}
+
+TEST_F(LevelViewTest, AMissingPreviewLeavesTheNumberAndIsAskedForOnce) {
+  LevelViewButton* b = Button(2);
+  b->thumbnail = "levels/thumbs/no_such_level.png";
+  b->ReleaseThumbnail();
+  log::LogCapture logs;
+  Open();
+  Steps(0.2);
+  EXPECT_EQ(b->image->sprite, nullptr);
+  EXPECT_TRUE(logs.Contains(log::Level::Warning, "no preview for level 2")) ;
+  EXPECT_TRUE(b->text->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(b->LoadThumbnail()) << "not read again";
+  EXPECT_TRUE(Button(1)->image->sprite) << "the others still load";
 }
 
 TEST_F(LevelViewTest, TheHighestReachedLevelLoadsWithoutRatingAndOneMoreDoesNothing) {

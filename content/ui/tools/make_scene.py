@@ -90,9 +90,34 @@ def localized(key, cid=None, postfix=''):
     return c
 
 
+def fit_labels(button_comps, children):
+    """A button's labels shrink to fit it in every language, kept off its rounded ends."""
+    size = next((c['sizeDelta'] for c in button_comps if c.get('type') == 'RectTransform'
+                 and c.get('anchorMin') == c.get('anchorMax') and 'sizeDelta' in c), None)
+    pad = min(28, max(14, round(size[0] * 0.1))) if size else 16
+
+    def walk(o):
+        comps = o.get('components', [])
+        if any(c.get('type') == 'Button' for c in comps):
+            return  # a button of its own fits its own labels
+        for c in comps:
+            if c.get('type') == 'RectTransform' and c.get('sizeDelta') == [0, 0] and c.get('anchorMin') == [0, 0] \
+                    and c.get('anchorMax') == [1, 1] and any(t.get('type') == 'Text' for t in comps):
+                c['sizeDelta'] = [-2 * pad, 0]
+            if c.get('type') == 'Text' and 'bestFit' not in c:
+                c['bestFit'] = True
+                c['minFontSize'] = max(12, round(c.get('fontSize', 40) * 0.5))
+        for child in o.get('children', []):
+            walk(child)
+
+    for child in children or []:
+        walk(child)
+
+
 def obj(name, comps, children=None, oid=None, active=True, **kw):
     if any(c.get('type') == 'Button' for c in comps):
         comps = comps + [{'type': 'ScaleButtonAnimation'}]  # every button gives under the finger
+        fit_labels(comps, children)
     o = {'name': name}
     if oid:
         o['id'] = oid
@@ -124,9 +149,10 @@ def ad_marker(oid):
 
 COMMON = 'ui/common/'
 # Each language under its own name, in the font that draws it.
+# Each name in its own script, every one in the bold face of its font.
 LANGUAGES = [(1, 'English', BOLD), (2, 'Tiếng Việt', BOLD), (3, 'Français', BOLD),
-             (4, '日本語', 'text/fonts/noto_sans_cjk_jp.json'), (5, '한국어', 'text/fonts/noto_sans_cjk_kr.json'),
-             (6, '中文', 'text/fonts/noto_sans_cjk_sc.json'), (7, 'Nederlands', BOLD), (8, 'Deutsch', BOLD),
+             (4, '日本語', 'text/fonts/noto_sans_cjk_jp_bold.json'), (5, '한국어', 'text/fonts/noto_sans_cjk_kr_bold.json'),
+             (6, '中文', 'text/fonts/noto_sans_cjk_sc_bold.json'), (7, 'Nederlands', BOLD), (8, 'Deutsch', BOLD),
              (9, 'Italiano', BOLD), (10, 'Português', BOLD), (11, 'Русский', BOLD), (12, 'Español', BOLD),
              (13, 'Bahasa Indonesia', BOLD)]
 
@@ -139,6 +165,12 @@ def panel(size, pos=(0, 0)):
     return [rt(CENTER, list(pos), list(size)),
             {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1, 'border': [40, 40, 40, 40],
              'color': CARD}]
+
+
+def above_banner(o):
+    """A control low on a full screen: raised above the bottom banner while one shows."""
+    o['components'].append({'type': 'BannerInset'})
+    return o
 
 
 def pill(name, size, pos, color, method_comp, key, text_size=44, text_color=WHITE, oid=None):
@@ -205,9 +237,33 @@ def dialogs():
     return [rating, language, warning]
 
 
-def level_count():
-    with open(os.path.join(HERE, '..', '..', 'levels', 'LevelIndexData.json')) as f:
-        return len(json.load(f)['subIndices'])
+def level_designs():
+    """The design number of every level of the level table, in play order: the preview files
+    of `quorvel-levels thumbs` are named by it."""
+    def load(rel):
+        with open(os.path.join(HERE, '..', '..', rel)) as f:
+            return json.load(f)
+
+    def design_of(o):
+        if isinstance(o, dict):
+            if 'designId' in o:
+                return o['designId']
+            o = list(o.values())
+        if isinstance(o, list):
+            for v in o:
+                found = design_of(v)
+                if found is not None:
+                    return found
+        return None
+
+    table = load('levels/LevelIndexData.json')
+    pools = {}
+    designs = []
+    for sub, idx in zip(table['subsceneIndices'], table['subIndices']):
+        if sub not in pools:
+            pools[sub] = load('levels/pools/SubLevelPool_%d.json' % sub)['levelPrefabs_1']
+        designs.append(design_of(load(pools[sub][idx])))
+    return designs
 
 
 def level_tick(n):
@@ -233,35 +289,53 @@ def folding_marks():
 
 
 def level_select():
-    """The grid of the main track's levels, laid out as the screen computes it (4 a row)."""
-    box_w, box_h, pad_h, pad_v, per_row, width = 192, 208, 36, 60, 4, 1080
+    """The grid of the main track's levels, laid out as the screen computes it (4 a row): one
+    button per level of the level table, with the level's preview and its number."""
+    box_w, box_h, pad_h, pad_v, per_row, width = 216, 366, 36, 44, 4, 1080
+    thumb_w, thumb_h = 192, 342
     edge = (width - box_w * per_row - pad_h * (per_row - 1)) / 2
     buttons = []
-    for i in range(level_count()):
+    designs = level_designs()
+    for i, design in enumerate(designs):
         n = i + 1
         r, c = divmod(i, per_row)
         x = edge + c * (box_w + pad_h) + box_w / 2 - width / 2
         y = -(pad_v + r * (box_h + pad_v) + box_h / 2)
         buttons.append(obj('Level%d' % n, [
-            rt(TOP, [x, y], [box_w, box_h]),
+            dict(rt(TOP, [x, y], [box_w, box_h]), id='levelRect%d' % n),
             {'type': 'Image', 'id': 'levelFace%d' % n, 'sprite': COMMON + 'rounded.png', 'imageType': 1,
              'border': [40, 40, 40, 40]},
             {'type': 'LevelViewButton', 'id': 'levelButton%d' % n, 'text': 'levelText%d' % n,
-             'btnImage': 'levelFace%d' % n, 'tick': 'levelTick%d' % n, 'level': n},
+             'btnImage': 'levelFace%d' % n, 'image': 'levelThumb%d' % n, 'tick': 'levelTick%d' % n,
+             'rectTransform': 'levelRect%d' % n, 'level': n,
+             'thumbnail': 'levels/thumbs/%d.png' % design},
             dialog_button('levelButton%d' % n, 'ButtonPressed')],
-            [obj('Number', [stretch(), label(str(n), 64, INK, cid='levelText%d' % n)]), level_tick(n)]))
+            [obj('Preview', [rt(CENTER, [0, 0], [thumb_w, thumb_h]),
+                             {'type': 'Image', 'id': 'levelThumb%d' % n, 'color': [0.85, 0.82, 0.93, 1],
+                              'raycastTarget': False}]),
+             obj('Number', [rt(BOTTOM, [0, 30], [120, 64]),
+                            {'type': 'Image', 'sprite': COMMON + 'rounded.png', 'imageType': 1,
+                             'border': [40, 40, 40, 40], 'raycastTarget': False, 'color': [1, 1, 1, 0.92]}],
+                 [obj('Text', [stretch(), label(str(n), 44, INK, cid='levelText%d' % n)])]),
+             level_tick(n)]))
     return obj('LevelSelect', [stretch(), image(None, color=CARD), {'type': 'CanvasGroup', 'id': 'levelSelectGroup'},
                                {'type': 'LevelViewController', 'id': 'levelView',
                                 'levelMetaData': 'levels/LevelIndexData.json',
-                                'levelViewButtons': ['levelButton%d' % (i + 1) for i in range(level_count())],
-                                'contentRectTransform': 'levelContent', 'canvasGroup': 'levelSelectGroup'}], [
+                                'levelViewButtons': ['levelButton%d' % (i + 1) for i in range(len(designs))],
+                                'contentRectTransform': 'levelContent', 'canvasGroup': 'levelSelectGroup',
+                                'box_w': box_w, 'box_h': box_h, 'pad_h': pad_h, 'pad_v': pad_v,
+                                'levelPerRow': per_row}], [
         obj('Title', [rt(TOP, [0, -110], [900, 90]), label('Select Level', 60, INK), localized('level_select')]),
-        obj('Viewport', [rt([0, 0], [0, 10], [0, -460], anchor_max=[1, 1]), {'type': 'RectMask2D'},
-                         image(None, color=[1, 1, 1, 0]), {'type': 'ScrollRect', 'content': 'levelContent'}], [
+        # From under the title down to above the close button, raised over a banner.
+        obj('Viewport', [rt([0, 0], [0, 55], [0, -550], anchor_max=[1, 1]), {'type': 'RectMask2D'},
+                         image(None, color=[1, 1, 1, 0]),
+                         # A wheel notch moves half a row.
+                         {'type': 'ScrollRect', 'content': 'levelContent', 'scrollSensitivity': (box_h + pad_v) / 2}], [
             obj('Content', [{'type': 'RectTransform', 'id': 'levelContent', 'anchorMin': [0.5, 1],
                              'anchorMax': [0.5, 1], 'pivot': [0.5, 1], 'anchoredPosition': [0, 0],
                              'sizeDelta': [width, 1200]}], buttons)]),
-        pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], dialog_button('levelView', 'Close'), 'close'),
+        above_banner(pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], dialog_button('levelView', 'Close'),
+                          'close')),
     ], oid='levelSelect', active=False)
 
 
@@ -326,7 +400,7 @@ def canvas():
             [badge('notiSkip', 'txtSkip'), ad_marker('objAdsSkip')], oid='btnSkip'),
         obj('NextButton', [rt(BOTTOM, [0, 165], [420, 150]), image('next.png', id='nextImage'), button('ButtonPressNext'),
                            {'type': 'FollowGraphicAlpha'}],
-            [obj('Text', [rt([0, 0], [-20, 4], [-60, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
+            [obj('Text', [rt([0, 0], [-45, 4], [-130, 0], anchor_max=[1, 1]), label('Next', 60, WHITE), localized('next'),
                           fades()])],
             oid='buttonNext', active=False),
         obj('LevelField', [rt(BOTTOM, [-85, 46], [200, 62]), sliced('input_panel.png', [30, 30, 30, 30]),
@@ -382,6 +456,7 @@ def canvas():
         'btnEraser': 'btnEraser',
         'buttonNext': 'nextImage',
         'buttonHint': 'hintImage',
+        'quickEraserButton': 'quickEraserButton',
         'buttonRemoveAds': 'removeAdsImage',
         'vibration': 'vibration',
         'vibrationImage': 'vibrationImage',

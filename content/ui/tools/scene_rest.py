@@ -82,7 +82,8 @@ def event_level_select(h):
          'spriteButtonLevelUnlocked': EVENT + 'frame_unlocked.png'}], [
         h.obj('Title', [h.rt(h.TOP, [0, -110], [900, 90]), h.label('Event', 60, h.INK), h.localized('event')]),
         *buttons,
-        h.pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], h.dialog_button('eventView', 'Close'), 'close'),
+        h.above_banner(h.pill('Close', [380, 110], [0, -860], [0.36, 0.27, 0.58, 1], h.dialog_button('eventView', 'Close'),
+                              'close')),
     ], oid='eventLevelSelect', active=False)
 
 

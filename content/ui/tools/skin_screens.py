@@ -61,7 +61,7 @@ def eraser_view():
             obj('Picture', [rt(CENTER, [0, 34], [180, 180]), img(None, raycast=False, preserveAspect=True,
                                                                  id='eraserPicture%d' % i)]),
             # Two lines where a language's caption is long.
-            obj('Caption', [rt(BOTTOM, [0, 52], [270, 86]),
+            obj('Caption', [rt(BOTTOM, [0, 52], [236, 86]),
                             dict(label('', 28, INK, cid='eraserCaption%d' % i), wrap=True), localized('')]),
             obj('Current', [rt([1, 1], [-34, -34], [70, 70]), img('marker_current.png', raycast=False)],
                 oid='eraserCurrent%d' % i, scale=[0, 0, 1]),
@@ -154,7 +154,9 @@ def daily_view():
                                 'progress': 'dailyProgress', 'maxProgress': ROW * DAYS, 'btnBack': 'dailyBack',
                                 'eraserPropertyPool': 'erasers/eraser_pool.json'}], [
         obj('Gift', [rt(TOP, [-330, -150], [130, 130]), img('gift.png', raycast=False)]),
-        obj('Title', [rt(TOP, [40, -150], [700, 100]), label('Daily Reward', 68, INK), localized('daily_reward')]),
+        # Clear of the gift on its left however long the language's title is.
+        obj('Title', [rt(TOP, [40, -150], [580, 100]), dict(label('Daily Reward', 68, INK), bestFit=True, minFontSize=36),
+                      localized('daily_reward')]),
         obj('Viewport', [rt([0, 0], [0, 110], [0, -700], anchor_max=[1, 1]), {'type': 'RectMask2D'},
                          img(None, color=[1, 1, 1, 0]),
                          {'type': 'ScrollRect', 'id': 'dailyScroll', 'content': 'dailyContent', 'horizontal': False}], [

@@ -9,7 +9,11 @@ namespace qv {
 namespace {
 
 // Writes what it receives as "name:down@x,y" lines.
-class PointerProbe : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class PointerProbe : public Component,
+                     public IPointerDownHandler,
+                     public IDragHandler,
+                     public IPointerUpHandler,
+                     public IScrollHandler {
   QV_COMPONENT(PointerProbe)
  public:
   std::vector<std::string>* log = nullptr;
@@ -20,6 +24,10 @@ class PointerProbe : public Component, public IPointerDownHandler, public IDragH
   void OnPointerDown(const PointerEventData& e) override { Add("down", e); }
   void OnDrag(const PointerEventData& e) override { Add("drag", e); }
   void OnPointerUp(const PointerEventData& e) override { Add("up", e); }
+  void OnScroll(const PointerEventData& e) override {
+    Add("scroll", e);
+    if (log) log->back() += "/" + std::to_string(e.scrollDelta.y);
+  }
 };
 
 // A raycaster that takes the left half of the screen.
@@ -139,6 +147,21 @@ TEST_F(InputTest, DisabledSurfaceOrHandlerReceivesNothing) {
   EXPECT_EQ(Input::touchCount(), 1) << "touches are counted whoever takes the press";
 }
 
+TEST_F(InputTest, TheWheelGoesToTheScrollHandlerUnderThePointerAndPressesNothing) {
+  inject.Wheel({30, 40}, 2);
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"play:scroll0@30,40/2.000000"}));
+  EXPECT_EQ(Input::touchCount(), 0) << "a wheel turn is no finger";
+  // While the finger holds the view the wheel still reaches it, and the press stays paired.
+  inject.Down({1, 1});
+  inject.Wheel({2, 2}, -1);
+  Frame();
+  inject.Up({1, 1});
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"play:scroll0@30,40/2.000000", "play:down0@1,1",
+                                              "play:scroll0@2,2/-1.000000", "play:up0@1,1"}));
+}
+
 TEST(InputRecording, ReplayReproducesTheSessionFrameByFrame) {
   std::string recorded;
   std::vector<std::string> first;
@@ -160,6 +183,8 @@ TEST(InputRecording, ReplayReproducesTheSessionFrameByFrame) {
     engine.Step(1.0 / 120);
     inject.Cancel(1);
     engine.Step(0.05);
+    inject.Wheel({5, 6}, -1.5f);
+    engine.Step(0.02);
     std::ostringstream out;
     rec.Write(out);
     recorded = out.str();
@@ -168,7 +193,7 @@ TEST(InputRecording, ReplayReproducesTheSessionFrameByFrame) {
   std::istringstream in(recorded);
   std::vector<InputFrame> frames;
   ASSERT_TRUE(InputReplayer::Parse(in, frames, "test"));
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), 5u);
   std::vector<std::string> second;
   Engine engine;
   InputSystem input(engine);
@@ -182,6 +207,7 @@ TEST(InputRecording, ReplayReproducesTheSessionFrameByFrame) {
   ASSERT_EQ(times.size(), firstTimes.size());
   for (size_t i = 0; i < times.size(); ++i) EXPECT_FLOAT_EQ(times[i], firstTimes[i]);
   EXPECT_EQ(first.front(), "play:down0@1,2");
+  EXPECT_EQ(first.back(), "play:scroll0@5,6/-1.500000") << "the wheel's turn comes back with it";
 }
 
 TEST(InputRecording, BadLinesAreNamedAndNothingIsLoaded) {
@@ -192,7 +218,9 @@ TEST(InputRecording, BadLinesAreNamedAndNothingIsLoaded) {
   for (Case c : {Case{"{\"dt\":0.1}\nnot json\n", "line 2: not a JSON object"},
                  Case{"{\"dt\":-1}\n", "line 1: 'dt' must be"},
                  Case{"{\"dt\":0.1,\"e\":[[\"jump\",0,1,2]]}\n", "unknown event kind 'jump'"},
-                 Case{"{\"dt\":0.1,\"e\":[[\"down\",0,1]]}\n", "[kind, finger, x, y]"}}) {
+                 Case{"{\"dt\":0.1,\"e\":[[\"down\",0,1]]}\n", "[kind, finger, x, y]"},
+                 Case{"{\"dt\":0.1,\"e\":[[\"wheel\",0,1,2]]}\n", "a wheel event must be"},
+                 Case{"{\"dt\":0.1,\"e\":[[\"down\",0,1,2,0,1]]}\n", "[kind, finger, x, y]"}}) {
     log::LogCapture logs;
     std::istringstream in(c.text);
     std::vector<InputFrame> frames{InputFrame{}};

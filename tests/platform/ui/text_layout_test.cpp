@@ -147,6 +147,70 @@ TEST(TextComponent, LaysOutAgainOnlyWhenSomethingChanges) {
   RasterizerSlot().Set(nullptr);  // back to the default back-end for other tests
 }
 
+// Glyphs half the size wide, lines 1.25 and 1.5 the size high and apart: widths follow the size.
+class ScaledRasterizer : public BlockRasterizer {
+ public:
+  bool Metrics(const Font&, int size, LineMetrics& m) override {
+    m = {size * 5 / 4, size, size * 3 / 2};
+    return true;
+  }
+  int MeasureLine(const Font&, int size, std::string_view s) override {
+    return size / 2 * static_cast<int>(DecodeUtf8(s).size());
+  }
+};
+
+TEST(BestFit, TheFontShrinksToTheLargestSizeThatFitsAndNoFurtherThanItsMinimum) {
+  ScaledRasterizer r;
+  const FontPtr font = Font::FromFile("any.ttf");
+  struct Case {
+    const char* text;
+    bool wrap;
+    int width, height, minSize, expect;
+    const char* why;
+  };
+  for (const Case& c : {
+           Case{"Next", false, 200, 60, 10, 40, "fits at the authored size: kept"},
+           Case{"Siguiente", false, 120, 60, 10, 27, "nine letters 13 wide in 120: 27"},
+           Case{"Siguiente", false, 120, 10, 10, 27, "a single line fits by width alone"},
+           Case{"Siguiente", false, 40, 60, 12, 12, "never under the minimum"},
+           Case{"aa bb cc", true, 50, 200, 10, 40, "wrapped: 3 lines, 60 apart and 50 high, in 200"},
+           Case{"aa bb cc", true, 50, 100, 10, 23, "in 100 the same 3 lines only at 23"},
+           Case{"abcdefgh", true, 100, 500, 10, 25, "a word is never broken to fit"},
+           Case{"", false, 1, 1, 10, 40, "nothing to fit"},
+       }) {
+    const TextStyle style{font, 40, TextAnchor::MiddleCenter, c.wrap, 1.0f};
+    EXPECT_EQ(FitFontSize(r, style, c.text, c.width, c.height, c.minSize), c.expect) << c.why;
+  }
+}
+
+TEST(BestFit, TheLabelDrawsAtTheFittedSizeAndLaysOutAgainWhenItsTextChanges) {
+  Engine engine;
+  RasterizerSlot().Set(std::make_unique<ScaledRasterizer>());
+  Text* t = engine.CreateGameObject("label")->AddComponent<Text>();
+  t->font = Font::FromFile("any.ttf");
+  t->fontSize = 40;
+  t->wrap = false;
+  t->text = "Siguiente";
+  t->alignment = TextAnchor::MiddleCenter;
+  auto inkLeft = [&] {
+    const Coverage& c = t->Layout(120, 60);
+    for (int x = 0; x < c.width; ++x)
+      for (int y = 0; y < c.height; ++y)
+        if (c.At(x, y)) return x;
+    return -1;
+  };
+  EXPECT_EQ(t->DrawnPixelSize(120, 60), 40) << "off unless asked for";
+  EXPECT_EQ(inkLeft(), 0) << "180 wide in 120: cut at both sides";
+  t->bestFit = true;
+  t->minFontSize = 10;
+  EXPECT_EQ(t->DrawnPixelSize(120, 60), 27);
+  EXPECT_EQ(t->DrawnPixelSize(240, 120, 2.0f), 53) << "on a screen twice the reference the pixels double";
+  EXPECT_EQ(inkLeft(), 1) << "117 wide, centred in 120";
+  t->text = "Next";
+  EXPECT_EQ(inkLeft(), 20) << "80 wide at the authored size";
+  RasterizerSlot().Set(nullptr);
+}
+
 TEST(Utf8, DecodesAndRejectsMalformedSequences) {
   EXPECT_EQ(DecodeUtf8("aé漢😀"), U"aé漢😀");
   EXPECT_EQ(EncodeUtf8(U"aé漢😀"), "aé漢😀");

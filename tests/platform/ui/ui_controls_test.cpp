@@ -270,6 +270,45 @@ TEST_F(Scroll, DraggingOverAnItemScrollsInsteadOfClicking) {
   EXPECT_EQ(play->downs, 1);
 }
 
+TEST_F(Scroll, TheWheelScrollsTheViewUnderThePointerAndStopsAtBothEnds) {
+  struct Turn {
+    Vec2 at;
+    float notches;
+    float expectY;
+    const char* why;
+  };
+  const Vec2 inView = S({0, 300}), overItem = S({0, 300}), outside = S({0, 700});
+  for (const Turn& t : {Turn{inView, -1, 120, "turning towards the player shows what comes next"},
+                        Turn{overItem, -2.5f, 420, "over a button the view still takes it; part notches count"},
+                        Turn{outside, -3, 420, "outside the view nothing moves"},
+                        Turn{inView, -20, 1200, "never past the end"},
+                        Turn{inView, 4, 720, "turning away goes back up"},
+                        Turn{inView, 50, 0, "never past the top"}}) {
+    inject.Wheel(t.at, t.notches);
+    Frame();
+    EXPECT_FLOAT_EQ(Y(), t.expectY) << t.why;
+    EXPECT_EQ(scroll->velocity, Vec2(0)) << t.why;
+  }
+  for (int i = 0; i < 120; ++i) Frame();
+  EXPECT_FLOAT_EQ(Y(), 0.0f) << "a wheel turn leaves nothing to spring back";
+  EXPECT_EQ(itemClicks, 0);
+  EXPECT_EQ(play->downs, 0);
+}
+
+TEST_F(Scroll, AListThatOnlyScrollsAcrossTakesTheWheelAcross) {
+  scroll->vertical = false;
+  scroll->horizontal = true;
+  content->anchorMin = {0, 0};
+  content->anchorMax = {0, 1};
+  content->pivot = {0, 0.5f};
+  content->sizeDelta = {2000, 0};
+  content->SetAnchoredPosition({0, 0});
+  inject.Wheel(S({0, 0}), -1);
+  Frame();
+  EXPECT_FLOAT_EQ(content->anchoredPosition.x, -120.0f) << "towards the player: what lies to the right";
+  EXPECT_FLOAT_EQ(Y(), 0.0f);
+}
+
 // ---- input field ------------------------------------------------------------------------------
 
 TEST_F(Controls, InputFieldTakesTypedTextBackspaceAndEnter) {
