@@ -6,8 +6,7 @@ from svgkit import *
 from levelkit import Level, zigzag, vzigzag, row_points
 from levels_02 import hearts
 from props_031_048 import (pine, round_tree, bush, meadow, mountains, fence, flower_row, sheep_wool,
-                           sheep_head, sheep_legs, wood_board, tent, sparkles, wolf_head, own_ids)
-from props_031_048 import owl as owl_pic
+                           sheep_head, sheep_legs, wood_board, tent, sparkles, wolf_head, own_ids, hanging_bat)
 
 
 def forest_clearing(doc):
@@ -26,7 +25,7 @@ def forest_clearing(doc):
 
 @own_ids
 def level31():
-    L = Level(31, 'level_hollow_owl', 1031, 'Who lives in the hollow tree?', pop='owl')
+    L = Level(31, 'level_hollow_bat', 1031, 'Who sleeps in the hollow tree?', pop='bat')
     bg = Doc()
     bg.add(forest_clearing(bg))
     L.layer('background', 0, bg, full=True)
@@ -44,11 +43,11 @@ def level31():
     tr.add(shade(tr, path('M1.5 2.2 Q2.6 2.5 3.4 3.3 Q2.5 3.1 1.5 2.7 Z'), bark, d=0.05))
     L.layer('tree', 5, tr)
 
-    ow = Doc()
-    cid = ow.clip(ellipse(0, 0.15, 0.95, 1.22))
-    owl = owl_pic(ow, 0, 0.0, 0.85)
-    ow.add(f'<g clip-path="url(#{cid})">{owl}</g>')
-    L.layer('owl', 10, ow)
+    bt = Doc()
+    cid = bt.clip(ellipse(0, 0.15, 0.95, 1.22))
+    twig = line([(-1.0, 1.05), (1.0, 0.95)], INK, 0.16) + line([(-1.0, 1.05), (1.0, 0.95)], '#7a4f2a', 0.1)
+    bt.add(f'<g clip-path="url(#{cid})">{twig}{hanging_bat(bt, 0, 0.3, 0.85)}</g>')
+    L.layer('bat', 10, bt)
 
     iv = Doc()
     leaves = ''
@@ -69,11 +68,11 @@ def level31():
     hs = Doc()
     hs.add(hearts(hs, [(-1.9, 1.6, .35), (2.0, 0.8, .4)]))
     hs.add(sparkles([(-1.7, -0.6, .28), (1.9, 2.2, .3)]))
-    L.layer('owl_joy', 40, hs)
+    L.layer('bat_joy', 40, hs)
 
     L.stage(erase=['ivy'], valid=[row_points((-0.4, 0.4), 1.05) + row_points((-0.6, 0, 0.6), 0.4) +
                                   row_points((-0.6, 0, 0.6), -0.25) + row_points((-0.4, 0.4), -0.85)],
-            solution=zigzag(-1.7, 1.7, (1.2, 0.45, -0.25, -0.9)), enabled=['owl_joy'])
+            solution=zigzag(-1.7, 1.7, (1.2, 0.45, -0.25, -0.9)), enabled=['bat_joy'])
     return L
 
 

@@ -186,7 +186,13 @@ DOOR = [(0.0, 2.6), (-2.0, -3.1), (2.0, -3.1)]
 
 def raccoon(doc, x, y, s=1.0):
     col = '#8a8fa6'
-    out = critter(doc, x, y, s, 'bear', col, '#f4f4fa', 'happy', body=False, inner_ear='#5a5f7a')
+    tail = [(x + 0.5 * s, y - 1.7 * s), (x + 1.2 * s, y - 1.5 * s), (x + 1.35 * s, y - 0.8 * s)]
+    out = line(tail, INK, 0.42 * s + 0.08, True) + line(tail, col, 0.42 * s, True)
+    for k in (0.35, 0.65):
+        i = 1 if k > 0.5 else 0
+        px, py = tail[i][0] + (tail[i + 1][0] - tail[i][0]) * 0.5, tail[i][1] + (tail[i + 1][1] - tail[i][1]) * 0.5
+        out += fill(circle(px, py, 0.16 * s), '#3a3a4a', outline=False)
+    out += critter(doc, x, y, s, 'bear', col, '#f4f4fa', 'happy', body=True, inner_ear='#5a5f7a')
     out += fill(path(f'M{f(x - 0.85 * s)} {f(y + 0.25 * s)} Q{f(x - 0.4 * s)} {f(y + 0.45 * s)} {f(x)} {f(y + 0.2 * s)} Q{f(x + 0.4 * s)} {f(y + 0.45 * s)} {f(x + 0.85 * s)} {f(y + 0.25 * s)} '
                      f'Q{f(x + 0.6 * s)} {f(y - 0.15 * s)} {f(x + 0.2 * s)} {f(y - 0.05 * s)} L{f(x)} {f(y + 0.05 * s)} L{f(x - 0.2 * s)} {f(y - 0.05 * s)} Q{f(x - 0.6 * s)} {f(y - 0.15 * s)} {f(x - 0.85 * s)} {f(y + 0.25 * s)} Z'),
                 '#3a3a4a', outline=False)
@@ -216,12 +222,12 @@ def level43():
     L.layer('raccoon', 8, rc)
 
     bag = Doc()
-    shape = path('M-1.0 -3.1 L-1.15 -0.4 Q-1.2 0.9 0 1.1 Q1.2 0.9 1.15 -0.4 L1.0 -3.1 Z')
+    shape = path('M-1.2 -3.1 L-0.86 -0.4 Q-0.76 0.85 0 0.92 Q0.76 0.85 0.86 -0.4 L1.2 -3.1 Z')
     bag.add(shade(bag, shape, '#4f7fe0', d=0.14, rim='#3a62b8'))
     cid = bag.clip(shape)
     quilt = ''.join(line([(-1.3, y), (1.3, y + 0.1)], '#3a62b8', 0.06) for y in (-2.4, -1.6, -0.8, 0.0))
     bag.add(f'<g clip-path="url(#{cid})">{quilt}</g>')
-    bag.add(line([(0.75, 0.5), (0.85, -2.9)], '#ffd23f', 0.07), gloss(-0.6, 0.5, 0.25, 0.12))
+    bag.add(line([(0.55, 0.5), (0.95, -2.9)], '#ffd23f', 0.07), gloss(-0.45, 0.45, 0.2, 0.1))
     L.layer('sleeping_bag', 12, bag, erasable=True, mask='skin', rig={
         'kind': 'skinnedSprite',
         'note': 'The sleeping bag wriggles with its sleeper: a chain of three bones from the foot up; the mask reads the deformed vertices every frame.',

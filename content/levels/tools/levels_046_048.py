@@ -159,7 +159,7 @@ def level47():
     L.layer('background', 0, bg, full=True)
 
     cl = Doc()
-    cl.add(union(cl, cloud_shapes(SUN[0] + 0.1, SUN[1], 3.6, 2.6, seed=147, n=4) + circle(SUN[0], SUN[1] - 0.2, 1.2), '#b9c2da', rim='#949fbe', d=0.16))
+    cl.add(union(cl, cloud_shapes(SUN[0] + 0.1, SUN[1] + 0.1, 2.9, 2.1, seed=147, n=4) + circle(SUN[0], SUN[1], 1.15), '#b9c2da', rim='#949fbe', d=0.16))
     L.layer('sun_cloud', 10, cl, erasable=True)
 
     rb = Doc()

@@ -183,28 +183,6 @@ def sparkles(pts):
     return ''.join(sparkle(x, y, r) for x, y, r in pts)
 
 
-def owl(doc, x, y, s=1.0, col='#b9804a', belly='#f7dcb8'):
-    """A round owl facing the player, centre of the body at (x, y)."""
-    out = ''
-    for sx in (-1, 1):
-        out += shade(doc, poly([(x + sx * 0.35 * s, y + 0.75 * s), (x + sx * 0.72 * s, y + 1.25 * s), (x + sx * 0.78 * s, y + 0.6 * s)]), dark(col, 0.1), d=0.04)
-    out += shade(doc, ellipse(x, y, 0.9 * s, 1.0 * s), col, d=0.1 * s)
-    out += fill(ellipse(x, y - 0.35 * s, 0.55 * s, 0.55 * s), belly, sw=SW * 0.6)
-    for i, (bx, by) in enumerate(((-0.2, -0.2), (0.2, -0.2), (0, -0.45), (-0.25, -0.65), (0.25, -0.65))):
-        out += line([(x + (bx - 0.09) * s, y + (by + 0.05) * s), (x + bx * s, y + (by - 0.04) * s), (x + (bx + 0.09) * s, y + (by + 0.05) * s)],
-                    dark(belly, 0.35), 0.04, True)
-    for sx in (-1, 1):
-        out += shade(doc, ellipse(x + sx * 0.82 * s, y - 0.15 * s, 0.25 * s, 0.6 * s, sx * 12), dark(col, 0.15), d=0.04)
-        out += fill(circle(x + sx * 0.33 * s, y + 0.38 * s, 0.3 * s), '#fff6dc', sw=SW * 0.7)
-        out += fill(circle(x + sx * 0.33 * s, y + 0.38 * s, 0.15 * s), INK, outline=False)
-        out += fill(circle(x + sx * 0.33 * s - 0.05 * s, y + 0.44 * s, 0.05 * s), '#ffffff', outline=False)
-    out += fill(poly([(x - 0.12 * s, y + 0.22 * s), (x + 0.12 * s, y + 0.22 * s), (x, y - 0.05 * s)]), '#ff9a1f', sw=SW * 0.6)
-    out += gloss(x - 0.5 * s, y + 0.55 * s, 0.16 * s, 0.08 * s)
-    for fx in (-0.25, 0.25):
-        out += fill(ellipse(x + fx * s, y - 0.98 * s, 0.17 * s, 0.08 * s), '#ff9a1f', sw=SW * 0.5)
-    return out
-
-
 def wolf_head(doc, x, y, s=1.0, col='#8a8fa6', light_col='#e6e8f0'):
     """A wolf's head in profile, facing left; (x, y) is the middle of the skull."""
     out = ''
@@ -225,4 +203,28 @@ def wolf_head(doc, x, y, s=1.0, col='#8a8fa6', light_col='#e6e8f0'):
     out += fill(ellipse(x - 0.28 * s, y + 0.12 * s, 0.1 * s, 0.12 * s), '#ffd23f', sw=0.03)
     out += fill(circle(x - 0.3 * s, y + 0.11 * s, 0.05 * s), INK, outline=False)
     out += line([(x - 0.45 * s, y + 0.3 * s), (x - 0.15 * s, y + 0.22 * s)], INK, 0.05)
+    return out
+
+
+def hanging_bat(doc, x, y, s=1.0, col='#a08ad0', wing='#7f68b8'):
+    """A bat asleep upside down, wrapped in its wings; (x, y) is the middle of its body and the
+    feet hook onto something at y + s."""
+    out = ''
+    for fx in (-0.15, 0.15):
+        out += line([(x + fx * s, y + 0.55 * s), (x + fx * s, y + 0.95 * s), (x + (fx + 0.1) * s, y + 1.02 * s)], INK, 0.07 * s + 0.02, True)
+    wrap = path(f'M{f(x - 0.2 * s)} {f(y + 0.75 * s)} Q{f(x - 0.95 * s)} {f(y + 0.6 * s)} {f(x - 0.8 * s)} {f(y - 0.35 * s)} '
+                f'Q{f(x - 0.6 * s)} {f(y - 0.2 * s)} {f(x - 0.5 * s)} {f(y - 0.45 * s)} Q{f(x - 0.3 * s)} {f(y - 0.3 * s)} {f(x)} {f(y - 0.5 * s)} '
+                f'Q{f(x + 0.3 * s)} {f(y - 0.3 * s)} {f(x + 0.5 * s)} {f(y - 0.45 * s)} Q{f(x + 0.6 * s)} {f(y - 0.2 * s)} {f(x + 0.8 * s)} {f(y - 0.35 * s)} '
+                f'Q{f(x + 0.95 * s)} {f(y + 0.6 * s)} {f(x + 0.2 * s)} {f(y + 0.75 * s)} Z')
+    out += shade(doc, wrap, wing, d=0.06 * s)
+    for k in (-0.45, 0.45):
+        out += line([(x + k * s * 0.4, y + 0.6 * s), (x + k * s, y - 0.3 * s)], dark(wing, 0.25), 0.04)
+    hx, hy = x, y - 0.75 * s
+    for sx in (-1, 1):
+        out += shade(doc, poly([(hx + sx * 0.12 * s, hy - 0.3 * s), (hx + sx * 0.45 * s, hy - 0.75 * s), (hx + sx * 0.42 * s, hy - 0.1 * s)]), col, d=0.03)
+    out += shade(doc, circle(hx, hy, 0.38 * s), col, d=0.05)
+    for sx in (-1, 1):
+        out += line([(hx + sx * 0.22 * s, hy + 0.05 * s), (hx + sx * 0.14 * s, hy + 0.1 * s), (hx + sx * 0.06 * s, hy + 0.05 * s)], INK, 0.04 + 0.01 * s, True)
+    out += fill(ellipse(hx, hy - 0.12 * s, 0.07 * s, 0.05 * s), '#c2375a', sw=0.03)
+    out += fill(ellipse(hx - 0.24 * s, hy - 0.06 * s, 0.07 * s, 0.04 * s) + ellipse(hx + 0.24 * s, hy - 0.06 * s, 0.07 * s, 0.04 * s), '#ff8fa3', outline=False, opacity=0.7)
     return out
