@@ -115,11 +115,13 @@ TEST(LevelDescriptionsTest, OneEntryPerLevelInPlayOrderWithItsDesignAndTask) {
   const auto out = std::filesystem::temp_directory_path() / ("qv_desc_" + std::to_string(::getpid()) + ".json");
   ASSERT_TRUE(WriteLevelDescriptions(out));
   const Json j = Json::parse(std::ifstream(out));
-  ASSERT_EQ(j["datas"].size(), 30u);
+  const int last = Assets::Load<LevelIndexData>("levels/LevelIndexData.json")->MaxLevel();
+  ASSERT_GT(last, 20);
+  ASSERT_EQ(j["datas"].size(), static_cast<size_t>(last));
   EXPECT_EQ(j["datas"][0]["levelGame"], 1);
   EXPECT_EQ(j["datas"][0]["levelDesign"], 1001);
   EXPECT_EQ(j["datas"][0]["text"], "Find the sun!");
-  EXPECT_EQ(j["datas"][29]["levelGame"], 30);
+  EXPECT_EQ(j["datas"][last - 1]["levelGame"], last);
   std::filesystem::remove(out);
 }
 
