@@ -470,7 +470,7 @@ def level40():
     L.layer('found', 40, hs)
 
     L.stage(erase=['leaf_big', 'leaf_small'], hint=['leaf_small'],
-            valid=[row_points((1.6, 2.3, 3.0), -1.5) + row_points((1.5, 2.3, 3.1), -2.2)],
+            valid=[row_points((1.6, 2.3), -1.5) + [(2.9, -1.7)] + row_points((1.5, 2.3, 3.1), -2.2)],
             invalid=[[(-2.8, 1.6), (-1.9, 1.9), (-1.0, 1.9), (-1.6, 1.2)]],
             solution=zigzag(0.9, 3.8, (-1.3, -1.85, -2.4)), enabled=['found'])
     return L
