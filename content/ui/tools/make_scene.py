@@ -261,9 +261,13 @@ def level_designs():
     designs = []
     for sub, idx in zip(table['subsceneIndices'], table['subIndices']):
         if sub not in pools:
-            pools[sub] = load('levels/pools/SubLevelPool_%d.json' % sub)['levelPrefabs_1']
-        designs.append(design_of(load(pools[sub][idx])))
-    return designs
+            # While a range of levels is still being authored its pool may be short or absent.
+            path = os.path.join(HERE, '..', '..', 'levels/pools/SubLevelPool_%d.json' % sub)
+            pools[sub] = load('levels/pools/SubLevelPool_%d.json' % sub)['levelPrefabs_1'] if os.path.exists(path) else []
+        template = pools[sub][idx] if idx < len(pools[sub]) else None
+        designs.append(design_of(load(template)) if template else None)
+    # A number without its level plays the stand-in, the first level: show that level's preview.
+    return [d if d is not None else designs[0] for d in designs]
 
 
 def level_tick(n):
