@@ -57,11 +57,11 @@ def level66():
     L.layer('under_sand', 5, un)
 
     co = Doc()
-    x, y = MOUNDS[2][0], MOUNDS[2][1] - 0.08
-    co.add(shade(co, circle(x, y, 0.7), '#ffc83d', d=0.08), fill(circle(x, y, 0.52), '#fff6dc', sw=0.05))
-    co.add(fill(poly([(x, y + 0.45), (x + 0.12, y), (x, y - 0.45), (x - 0.12, y)]), '#e8394a', sw=0.04))
-    co.add(fill(poly([(x, y - 0.45), (x + 0.12, y), (x - 0.12, y)]), '#3a3d58', outline=False))
-    co.add(shade(co, circle(x, y + 0.74, 0.11), '#ffc83d', d=0.02), gloss(x - 0.3, y + 0.3, 0.15, 0.07))
+    x, y = MOUNDS[2][0], MOUNDS[2][1] - 0.02
+    co.add(shade(co, circle(x, y, 0.6), '#ffc83d', d=0.08), fill(circle(x, y, 0.44), '#fff6dc', sw=0.05))
+    co.add(fill(poly([(x, y + 0.38), (x + 0.11, y), (x, y - 0.38), (x - 0.11, y)]), '#e8394a', sw=0.04))
+    co.add(fill(poly([(x, y - 0.38), (x + 0.11, y), (x - 0.11, y)]), '#3a3d58', outline=False))
+    co.add(shade(co, circle(x, y + 0.66, 0.1), '#ffc83d', d=0.02), gloss(x - 0.26, y + 0.26, 0.13, 0.06))
     L.layer('compass', 8, co)
 
     for i, (mx, my) in enumerate(MOUNDS):
