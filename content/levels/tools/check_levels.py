@@ -112,9 +112,12 @@ class Checker:
         seen_ids, seen_names = set(), set()
         if len(self.levels) < 30:
             self.errors.append(f'only {len(self.levels)} levels')
-        for n, lv in enumerate(self.levels, 1):
-            if lv['index'] != n:
+        # A range of levels may land before the one below it, so numbers rise but may skip.
+        last = 0
+        for lv in self.levels:
+            if lv['index'] <= last:
                 self.err(lv, 0, f'index {lv["index"]} out of order')
+            last = lv['index']
             for key, seen in (('designId', seen_ids), ('name', seen_names)):
                 if lv[key] in seen:
                     self.err(lv, 0, f'{key} {lv[key]} used twice')

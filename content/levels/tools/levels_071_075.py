@@ -252,10 +252,10 @@ def level73():
     rows_top = (2.1, 1.4)
     L.stage(erase=['moss', 'snake'], hint=['moss'],
             valid=[row_points((-1.2, -0.4, 0.4, 1.2), 2.1) + row_points((-1.6, -0.8, 0.0, 0.8, 1.6), 1.4) + [(1.5, 0.5)] +
-                   row_points((1.2, 0.4, -0.4, -1.2), -0.75) + row_points((-1.0, 0.0, 1.0), -1.45)],
+                   row_points((1.2, 0.4, -0.4, -1.2), -0.9) + row_points((-1.0, 0.0, 1.0), -1.6)],
             invalid=[SNAKE[1:] + [(hx + 0.3, hy), (hx + 0.7, hy)]],
-            solution=[(-1.8, 2.1), (1.8, 2.1), (1.9, 1.4), (-1.9, 1.4), (0.2, 1.4), (1.7, 1.2), (1.8, 0.5), (1.6, -0.75), (-1.6, -0.75),
-                      (-1.4, -1.45), (1.4, -1.45)],
+            solution=[(-1.8, 2.1), (1.8, 2.1), (1.9, 1.4), (-1.9, 1.4), (0.2, 1.4), (1.7, 1.2), (1.8, 0.5), (1.6, -0.9), (-1.6, -0.9),
+                      (-1.4, -1.6), (1.4, -1.6)],
             enabled=['cheer'])
     return L
 
@@ -373,7 +373,7 @@ def valley(doc):
 
 @own_ids
 def level75():
-    L = Level(75, 'level_egg_triceratops', 1075, 'Where did the egg go?', pop='baby')
+    L = Level(75, 'level_egg_triceratops', 1075, 'Where did the egg go?', pop='baby_triceratops')
     bg = Doc()
     bg.add(valley(bg))
     L.layer('background', 0, bg, full=True)
@@ -426,7 +426,7 @@ def level75():
         by.add(shade(by, poly([(ex + sx * 0.3, ey + 0.75), (ex + sx * 0.45, ey + 1.25), (ex + sx * 0.12, ey + 0.8)]), '#fff6dc', d=0.02))
     by.add(shade(by, poly([(ex - 0.08, ey + 0.05), (ex + 0.08, ey + 0.05), (ex, ey + 0.35)]), '#fff6dc', d=0.02))
     by.add(face(ex, ey + 0.3, 0.5, 'open'))
-    L.layer('baby', 10, by)
+    L.layer('baby_triceratops', 10, by)
 
     egg_shape = ellipse(ex, ey, 1.05, 1.35)
     eg = Doc()

@@ -44,7 +44,7 @@ def crate(doc, x):
 
 @own_ids
 def level81():
-    L = Level(81, 'level_robot_sums', 1081, 'Open the crates the robot asks for!', pop='parts')
+    L = Level(81, 'level_robot_sums', 1081, 'Open the crates the robot asks for!', pop='spare_parts')
     bg = Doc()
     bg.add(factory(bg))
     L.layer('background', 0, bg, full=True)
@@ -63,7 +63,7 @@ def level81():
     sx_ = CRATES[TAGS.index('2')]
     for k in range(4):
         pa.add(line([(sx_ - 0.4, CRATE_Y - 0.6 + k * 0.35), (sx_ + 0.4, CRATE_Y - 0.45 + k * 0.35)], '#c9ccd9', 0.12))
-    L.layer('parts', 5, pa)
+    L.layer('spare_parts', 5, pa)
 
     for i, x in enumerate(CRATES):
         d = Doc()
@@ -196,8 +196,8 @@ def level82():
 
     cheer(L, 'cheer', [(-3.3, 3.2, .35), (2.4, 1.6, .35), (3.4, -0.2, .3)], [(-3.2, 0.4, .3), (1.8, 2.8, .25)])
 
-    route = [(-2.6, 1.7), (-2.3, 1.7), (-1.75, 2.25), (-1.45, 1.5), (-1.5, 0.6), (-1.2, 0.15), (-0.3, 0.1), (-0.25, -0.3),
-             (-0.35, -0.75), (0.5, -1.5), (1.6, -1.2), (1.95, -1.7), (1.6, -2.2), (0.3, -2.45), (-0.35, -2.6)]
+    route = [(-2.6, 1.7), (-2.3, 1.7), (-1.75, 2.25), (-1.55, 1.5), (-1.6, 0.6), (-1.2, 0.15), (-0.4, 0.05), (-0.25, -0.3),
+             (-0.35, -0.75), (0.5, -1.6), (1.6, -1.35), (1.95, -1.75), (1.6, -2.2), (0.3, -2.45), (-0.35, -2.6)]
     valid = [route[i] for i in (1, 2, 3, 4, 6, 8, 9, 10, 12, 13)]
     L.stage(erase=['mud', 'butterflies'], hint=['mud'], valid=[valid],
             invalid=[[(x, y), (x - 0.25, y + 0.1), (x + 0.25, y + 0.1)] for x, y, c in BUTTERFLIES],
