@@ -105,7 +105,7 @@ def level76():
 # ---- 77: water the bean, climb to the cloud, open the door ---------------------------------
 POT = (0.9, -3.4)
 STALK = [(0.9, -3.0), (0.3, -1.4), (1.0, 0.2), (-0.2, 1.6), (-1.3, 2.8), (-1.6, 3.6)]
-DOOR = (1.7, 4.25)
+DOOR = (1.7, 3.85)
 
 
 def farm_sky(doc):
@@ -128,12 +128,12 @@ def level77():
     L.layer('background', 0, bg, full=True)
 
     ca = Doc()
-    ca.add(union(ca, cloud_shapes(1.2, 3.1, 4.6, 1.4, seed=7), '#ffffff', d=0.1, rim='#dbe8f4'))
-    ca.add(shade(ca, rect(1.7, 4.4, 2.6, 2.0, 0.05), '#c7b8e0', d=0.1))
+    ca.add(union(ca, cloud_shapes(1.2, 2.7, 4.6, 1.4, seed=7), '#ffffff', d=0.1, rim='#dbe8f4'))
+    ca.add(shade(ca, rect(1.7, 4.0, 2.6, 2.0, 0.05), '#c7b8e0', d=0.1))
     for i in range(4):
-        ca.add(shade(ca, rect(0.6 + i * 0.73, 5.55, 0.42, 0.35), '#c7b8e0', d=0.03))
+        ca.add(shade(ca, rect(0.6 + i * 0.73, 5.15, 0.42, 0.35), '#c7b8e0', d=0.03))
     for tx in (0.3, 3.1):
-        ca.add(shade(ca, rect(tx, 4.6, 0.8, 2.6, 0.05), '#b6a5d4', d=0.06), shade(ca, poly([(tx - 0.55, 5.9), (tx + 0.55, 5.9), (tx, 6.6)]), '#e8394a', d=0.04))
+        ca.add(shade(ca, rect(tx, 4.2, 0.8, 2.6, 0.05), '#b6a5d4', d=0.06), shade(ca, poly([(tx - 0.55, 5.5), (tx + 0.55, 5.5), (tx, 6.2)]), '#e8394a', d=0.04))
     ca.add(fill(path(f'M{f(DOOR[0] - 0.55)} {f(DOOR[1] - 0.7)} L{f(DOOR[0] - 0.55)} {f(DOOR[1] + 0.2)} Q{f(DOOR[0])} {f(DOOR[1] + 0.75)} {f(DOOR[0] + 0.55)} {f(DOOR[1] + 0.2)} L{f(DOOR[0] + 0.55)} {f(DOOR[1] - 0.7)} Z'), '#3a2a4a', sw=SW))
     L.layer('sky_castle', 5, ca)
 
@@ -153,8 +153,8 @@ def level77():
     L.layer('castle_door', 7, dr, erasable=True)
 
     cl = Doc()
-    cl.add(union(cl, cloud_shapes(1.3, 4.5, 4.8, 2.6, seed=4, n=6) + ellipse(1.3, 3.6, 2.6, 0.8), '#eef2f8', d=0.16, rim='#c8d2e2'))
-    cl.add(gloss(0.2, 5.6, 0.5, 0.16))
+    cl.add(union(cl, cloud_shapes(1.3, 4.1, 4.8, 2.6, seed=4, n=6) + ellipse(1.3, 3.2, 2.6, 0.8), '#eef2f8', d=0.16, rim='#c8d2e2'))
+    cl.add(gloss(0.2, 5.2, 0.5, 0.16))
     L.layer('thick_cloud', 20, cl, erasable=True)
 
     bs = Doc()
@@ -200,7 +200,7 @@ def level77():
         up.add(sparkle(x, y, r))
     L.layer('grown', 35, up)
 
-    cheer(L, 'cheer', [(3.6, 3.2, .35), (0.0, 5.5, .3)], [(DOOR[0] - 1.0, DOOR[1] + 0.4, .25), (DOOR[0] + 1.0, DOOR[1] - 0.4, .25)])
+    cheer(L, 'cheer', [(3.6, 2.8, .35), (0.0, 5.1, .3)], [(DOOR[0] - 1.0, DOOR[1] + 0.4, .25), (DOOR[0] + 1.0, DOOR[1] - 0.4, .25)])
     L.layer('open_door', 8, Doc().add(fill(circle(DOOR[0], DOOR[1] - 0.3, 0.5), '#fff6b0', outline=False, opacity=0.4)))
 
     L.stage(erase=['cork', 'sprout'], hint=['cork'],
@@ -209,9 +209,9 @@ def level77():
             solution=[(-2.5, -2.65), (-1.6, -2.65), (-1.6, -2.85), (-2.5, -2.85)],
             enabled=['water', 'beanstalk', 'grown'], disabled=['sprout'])
     L.stage(erase=['thick_cloud', 'beanstalk'], hint=['thick_cloud'],
-            valid=[row_points((0.9, 1.7, 2.5), 5.6) + row_points((0.5, 1.7, 2.9), 4.8) + row_points((0.8, 1.7, 2.6), 4.0)],
+            valid=[row_points((0.9, 1.7, 2.5), 5.2) + row_points((0.5, 1.7, 2.9), 4.4) + row_points((0.8, 1.7, 2.6), 3.6)],
             invalid=[[(-1.3, 2.8), (-1.6, 3.6), (-1.9, 3.95), (-0.2, 1.6)]],
-            solution=zigzag(0.1, 3.4, (5.6, 4.8, 4.0)), points_parent='grown', enabled=['open_door'])
+            solution=zigzag(0.1, 3.4, (5.2, 4.4, 3.6)), points_parent='grown', enabled=['open_door'])
     L.stage(erase=['castle_door'],
             valid=[row_points((DOOR[0] - 0.2, DOOR[0] + 0.2), DOOR[1] + 0.15) + row_points((DOOR[0] - 0.25, DOOR[0] + 0.25), DOOR[1] - 0.45)],
             solution=[(DOOR[0] - 0.6, DOOR[1] + 0.15), (DOOR[0] + 0.6, DOOR[1] + 0.15), (DOOR[0] + 0.6, DOOR[1] - 0.45), (DOOR[0] - 0.6, DOOR[1] - 0.45)],
