@@ -448,18 +448,19 @@ def level80():
 
     pa = Doc()
     x = BARRELS[PARROT_AT]
-    py = DECK_Y + 1.15
-    pa.add(line([(x + 0.25, py - 0.3), (x + 0.9, py - 1.0)], INK, 0.34, True), line([(x + 0.25, py - 0.3), (x + 0.9, py - 1.0)], '#4fb6ff', 0.2, True))
-    pa.add(shade(pa, ellipse(x - 0.05, py, 0.45, 0.6), '#e8394a', d=0.06))
-    pa.add(shade(pa, circle(x - 0.1, py + 0.65, 0.38), '#e8394a', d=0.05), eye(x - 0.2, py + 0.72, 0.5))
-    pa.add(shade(pa, path(f'M{f(x - 0.42)} {f(py + 0.75)} Q{f(x - 0.85)} {f(py + 0.7)} {f(x - 0.6)} {f(py + 0.35)} L{f(x - 0.38)} {f(py + 0.5)} Z'), '#ffd23f', d=0.02))
-    pa.add(shade(pa, ellipse(x + 0.15, py - 0.05, 0.22, 0.45, -15), '#62d26f', d=0.03))
+    py = DECK_Y + 1.1
+    tail = [(x + 0.2, py - 0.24), (x + 0.6, py - 0.7)]
+    pa.add(line(tail, INK, 0.3, True), line(tail, '#4fb6ff', 0.17, True))
+    pa.add(shade(pa, ellipse(x - 0.04, py, 0.36, 0.48), '#e8394a', d=0.05))
+    pa.add(shade(pa, circle(x - 0.08, py + 0.52, 0.3), '#e8394a', d=0.04), eye(x - 0.16, py + 0.58, 0.4))
+    pa.add(shade(pa, path(f'M{f(x - 0.34)} {f(py + 0.6)} Q{f(x - 0.68)} {f(py + 0.56)} {f(x - 0.48)} {f(py + 0.28)} L{f(x - 0.3)} {f(py + 0.4)} Z'), '#ffd23f', d=0.02))
+    pa.add(shade(pa, ellipse(x + 0.12, py - 0.04, 0.18, 0.36, -15), '#62d26f', d=0.03))
     L.layer('parrot', 11, pa)
 
     for i, x in enumerate(BARRELS):
         d = Doc()
-        tarp = path(f'M{f(x - 0.95)} {f(DECK_Y - 0.8)} Q{f(x - 1.0)} {f(DECK_Y + 1.6)} {f(x - 0.2)} {f(DECK_Y + 2.05)} Q{f(x + 0.4)} {f(DECK_Y + 2.3)} '
-                    f'{f(x + 0.85)} {f(DECK_Y + 1.4)} Q{f(x + 1.05)} {f(DECK_Y + 0.3)} {f(x + 0.95)} {f(DECK_Y - 0.8)} Q{f(x)} {f(DECK_Y - 0.95)} {f(x - 0.95)} {f(DECK_Y - 0.8)} Z')
+        tarp = path(f'M{f(x - 1.0)} {f(DECK_Y - 0.8)} Q{f(x - 1.05)} {f(DECK_Y + 1.9)} {f(x - 0.2)} {f(DECK_Y + 2.4)} Q{f(x + 0.4)} {f(DECK_Y + 2.65)} '
+                    f'{f(x + 0.9)} {f(DECK_Y + 1.75)} Q{f(x + 1.1)} {f(DECK_Y + 0.3)} {f(x + 1.0)} {f(DECK_Y - 0.8)} Q{f(x)} {f(DECK_Y - 0.95)} {f(x - 1.0)} {f(DECK_Y - 0.8)} Z')
         d.add(shade(d, tarp, '#c9b98a', d=0.14, rim='#a8986a'))
         for k in range(3):
             d.add(line([(x - 0.6 + k * 0.55, DECK_Y + 1.5 - abs(k - 1) * 0.3), (x - 0.7 + k * 0.6, DECK_Y - 0.7)], '#b0a070', 0.05, True))
@@ -477,7 +478,7 @@ def level80():
     cheer(L, 'cheer', [(x - 1.3, DECK_Y + 2.4, .35), (x + 1.2, DECK_Y + 2.7, .3)], [(x - 1.4, DECK_Y + 0.6, .25), (x + 1.5, DECK_Y + 0.1, .25)])
 
     L.stage(erase=['tarp_left', 'tarp_middle', 'tarp_right'], hint=['tarp_middle'],
-            valid=[row_points((x - 0.35, x + 0.2), py + 0.75) + row_points((x - 0.5, x, x + 0.5), py + 0.05) + row_points((x - 0.45, x + 0.45), py - 0.7)],
+            valid=[row_points((x - 0.3, x + 0.15), py + 0.55) + row_points((x - 0.4, x, x + 0.4), py) + row_points((x - 0.3, x + 0.35), py - 0.5)],
             invalid=[[(bx, DECK_Y + 1.2), (bx - 0.4, DECK_Y + 0.3), (bx + 0.4, DECK_Y + 0.3), (bx, DECK_Y - 0.4)] for i, bx in enumerate(BARRELS) if i != PARROT_AT],
-            solution=zigzag(x - 1.1, x + 1.1, (py + 0.75, py + 0.05, py - 0.7)), enabled=['cheer'])
+            solution=zigzag(x - 1.1, x + 1.1, (py + 0.55, py, py - 0.5)), enabled=['cheer'])
     return L
