@@ -216,7 +216,7 @@ def level68():
     L.layer('background', 0, bg, full=True)
 
     cl = Doc()
-    x, y = 0.0, -1.0
+    x, y = 0.0, -1.3
     cl.add(shade(cl, path(f'M{x - 1.1} -4.0 L{x - 0.8} {y - 0.6} L{x + 0.8} {y - 0.6} L{x + 1.1} -4.0 Z'), '#4fb6ff', d=0.1))
     for k in range(3):
         cl.add(fill(circle(x, y - 1.0 - k * 0.6, 0.14), '#ffd23f', sw=0.04))
@@ -226,8 +226,8 @@ def level68():
     cl.add(shade(cl, circle(x, y + 0.25, 0.75), '#fff1e6', d=0.08))
     cl.add(face(x, y + 0.25, 0.75, 'open'))
     cl.add(shade(cl, circle(x, y + 0.12, 0.16), '#e8394a', d=0.03))
-    cl.add(shade(cl, poly([(x - 0.45, y + 0.85), (x + 0.45, y + 0.85), (x + 0.05, y + 1.9)]), '#62d26f', d=0.05))
-    cl.add(shade(cl, circle(x + 0.05, y + 1.95, 0.14), '#ffd23f', d=0.02))
+    cl.add(shade(cl, poly([(x - 0.45, y + 0.85), (x + 0.45, y + 0.85), (x + 0.05, y + 1.45)]), '#62d26f', d=0.05))
+    cl.add(shade(cl, circle(x + 0.05, y + 1.5, 0.13), '#ffd23f', d=0.02))
     L.layer('clown', 10, cl)
 
     fl = Doc()
