@@ -219,7 +219,7 @@ def level77():
     return L
 
 
-# ---- 78: the countdown's 8 becomes a 3 ----------------------------------------------------
+# ---- 78: the countdown's 8 becomes a 1 ----------------------------------------------------
 DIGIT = (1.9, 0.6)
 W, H, T = 1.15, 2.1, 0.42
 
@@ -254,7 +254,7 @@ def moon_base(doc):
 
 @own_ids
 def level78():
-    L = Level(78, 'level_countdown_three', 1078, 'Make the countdown show 3!', pop='rocket')
+    L = Level(78, 'level_countdown_one', 1078, 'Make the countdown show 1!', pop='rocket')
     bg = Doc()
     bg.add(moon_base(bg))
     L.layer('background', 0, bg, full=True)
@@ -281,12 +281,12 @@ def level78():
     bd.add(line([(rx + 0.9, -3.1), (cx - 1.2, -3.1), (cx - 1.2, -3.4)], INK, 0.08))
     L.layer('countdown_board', 15, bd)
 
-    left, rest = Doc(), Doc()
-    for d, which in ((left, 'ef'), (rest, 'abcdg')):
+    gone, kept = Doc(), Doc()
+    for d, which in ((gone, 'adefg'), (kept, 'bc')):
         d.add(fill(segments(which), '#ff6a3a', sw=0.05))
         d.add(fill(segments(which), '#ffd0a0', outline=False, opacity=0.35))
-    L.layer('left_bars', 20, left, erasable=True)
-    L.layer('other_bars', 21, rest, erasable=True)
+    L.layer('five_bars', 20, gone, erasable=True)
+    L.layer('right_bars', 21, kept, erasable=True)
 
     fl = Doc()
     fl.add(union(fl, path(f'M{f(rx - 0.45)} -3.0 Q{f(rx - 0.6)} -4.3 {f(rx)} -5.1 Q{f(rx + 0.6)} -4.3 {f(rx + 0.45)} -3.0 Z'), '#ff8a2b', d=0.08))
@@ -297,11 +297,15 @@ def level78():
 
     cheer(L, 'cheer', [(-0.6, 3.6, .35), (-4.4, 2.8, .3)], [(-0.9, 1.6, .3), (3.9, 3.8, .25)])
 
-    L.stage(erase=['left_bars', 'other_bars'], hint=['left_bars'],
-            valid=[[(cx - W, cy + 1.6), (cx - W, cy + 0.9), (cx - W, cy + 0.45), (cx - W, cy - 0.45), (cx - W, cy - 0.9), (cx - W, cy - 1.6)]],
-            invalid=[[(cx - 0.1, cy + H), (cx + 0.5, cy + H)], [(cx, cy), (cx + 0.5, cy)], [(cx - 0.1, cy - H), (cx + 0.5, cy - H)],
-                     [(cx + W, cy + 1.1), (cx + W, cy - 1.1)]],
-            solution=[(cx - W, cy + H - 0.4), (cx - W, cy - H + 0.4)], enabled=['ignition', 'cheer'])
+    # Every bar but the two on the right: the bars' right ends come within reach of the right
+    # bars, so the stroke turns back before them.
+    reach = cx + 0.7
+    L.stage(erase=['five_bars', 'right_bars'], hint=['five_bars'],
+            valid=[[(cx - 0.55, cy + H), (cx, cy + H), (cx + 0.45, cy + H), (cx - W, cy + 1.1), (cx - 0.55, cy), (cx, cy), (cx + 0.45, cy),
+                    (cx - W, cy - 1.1), (cx - 0.55, cy - H), (cx, cy - H), (cx + 0.45, cy - H)]],
+            invalid=[[(cx + W, cy + 1.2), (cx + W, cy + 0.95), (cx + W, cy - 0.95), (cx + W, cy - 1.2)]],
+            solution=[(reach, cy + H), (cx - W, cy + H), (cx - W, cy), (reach, cy), (cx - W, cy), (cx - W, cy - H), (reach, cy - H)],
+            enabled=['ignition', 'cheer'])
     return L
 
 
