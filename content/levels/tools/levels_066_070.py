@@ -101,7 +101,7 @@ def level66():
     return L
 
 
-# ---- 67: the robot's O of surprise becomes a smile ----------------------------------------
+# ---- 67: without its cross brows the robot's grin is friendly ----------------------------------------
 def workshop(doc):
     out = full_rect('#5d7fa3')
     for i in range(11):
@@ -130,7 +130,7 @@ def gear(doc, x, y, r, col, teeth=8):
 
 @own_ids
 def level67():
-    L = Level(67, 'level_robot_smile', 1067, 'Make the robot smile!', pop='robot')
+    L = Level(67, 'level_robot_brows', 1067, 'Make the robot look friendly!', pop='robot')
     bg = Doc()
     bg.add(workshop(bg))
     L.layer('background', 0, bg, full=True)
@@ -152,23 +152,21 @@ def level67():
     rb.add(shade(rb, rect(0, 0.8, 5.0, 5.0, 0.6), steel, d=0.16, rim=dk))
     rb.add(fill(rect(0, 0.8, 4.2, 4.0, 0.45), '#22344f', sw=SW))
     rb.add(fill(rect(0, 0.8, 4.2, 4.0, 0.45), rb.rgrad('#2f7a8a', '#22344f', 0.5, 0.0), outline=False))
-    for sx in (-1, 1):
-        rb.add(fill(ellipse(sx * 1.0, 1.75, 0.36, 0.48), '#7ff5ff', sw=0.05), fill(circle(sx * 1.0 - 0.1, 1.9, 0.12), '#ffffff', outline=False))
     rb.add(gloss(-1.3, 2.2, 0.4, 0.12, rot=-10, op=0.3))
     for sx in (-1, 1):
         rb.add(fill(circle(sx * 2.2, 3.0, 0.12), '#8d99b3', sw=0.04), fill(circle(sx * 2.2, -1.4, 0.12), '#8d99b3', sw=0.04))
+    mouth = arc_points(0.0, 0.35, 1.3, 0.75, 200, 340, 15)
+    rb.add(line(mouth, '#7ff5ff', 0.32, True), line(mouth, '#d8ffff', 0.1, True, opacity=0.8))
     L.layer('robot', 10, rb)
 
-    # the mouth: an O of surprise drawn as two halves, so rubbing the top half leaves a grin
-    mx, my, rx, ry, w = 0.0, -0.15, 1.4, 0.8, 0.3
-    top, bottom = Doc(), Doc()
-    top_pts = arc_points(mx, my, rx, ry, 0, 180, 19)
-    bottom_pts = arc_points(mx, my, rx, ry, 180, 360, 19)
-    for d, pts in ((top, top_pts), (bottom, bottom_pts)):
-        d.add(line(pts, '#7ff5ff', w + 0.02, True))
-        d.add(line(pts, '#d8ffff', w * 0.35, True, opacity=0.8))
-    L.layer('mouth_top', 20, top, erasable=True)
-    L.layer('mouth_bottom', 21, bottom, erasable=True)
+    ey, brow_in, brow_out = 1.45, (0.45, 2.4), (1.5, 2.75)
+    eyes, brows = Doc(), Doc()
+    for sx in (-1, 1):
+        eyes.add(fill(ellipse(sx * 1.0, ey, 0.36, 0.48), '#7ff5ff', sw=0.05), fill(circle(sx * 1.0 - 0.1, ey + 0.15, 0.12), '#ffffff', outline=False))
+        pts = [(sx * brow_in[0], brow_in[1]), (sx * brow_out[0], brow_out[1])]
+        brows.add(line(pts, INK, 0.36), line(pts, '#7ff5ff', 0.24))
+    L.layer('eyes', 20, eyes, erasable=True)
+    L.layer('brows', 21, brows, erasable=True)
 
     pr = Doc()
     pr.add(gear(pr, -4.0, -3.4, 0.7, '#ffb13b'), gear(pr, -3.2, -4.2, 0.45, '#c9ccd9', 6))
@@ -178,10 +176,14 @@ def level67():
 
     cheer(L, 'cheer', [(-2.9, 2.8, .35), (3.0, 3.2, .4), (3.3, 0.2, .3)], [(-3.4, 0.6, .3), (2.5, 4.6, .25)])
 
-    L.stage(erase=['mouth_top', 'mouth_bottom'], hint=['mouth_top'],
-            valid=[arc_points(mx, my, rx, ry, 40, 140, 6)],
-            invalid=[arc_points(mx, my, rx, ry, 235, 305, 4)],
-            solution=arc_points(mx, my, rx, ry, 25, 155, 12), enabled=['cheer'])
+    def on_brow(sx, t):
+        return (sx * (brow_out[0] + (brow_in[0] - brow_out[0]) * t), brow_out[1] + (brow_in[1] - brow_out[1]) * t)
+
+    L.stage(erase=['brows', 'eyes'], hint=['brows'],
+            valid=[[on_brow(sx, t) for sx in (-1, 1) for t in (0.15, 0.5, 0.85)]],
+            invalid=[[(sx * 1.0, ey), (sx * 1.0, ey + 0.15), (sx * 0.75, ey - 0.2), (sx * 1.25, ey - 0.2)] for sx in (-1, 1)],
+            solution=[(-brow_out[0] - 0.2, brow_out[1] + 0.05), (-brow_in[0], brow_in[1]), (brow_in[0], brow_in[1]), (brow_out[0] + 0.2, brow_out[1] + 0.05)],
+            enabled=['cheer'])
     return L
 
 

@@ -1,4 +1,4 @@
-"""Levels 76-80: a cauldron's steam, a beanstalk, a rocket's countdown, jungle arrows, a sail's shadows."""
+"""Levels 76-80: a cauldron's steam, a beanstalk, a rocket's countdown, jungle arrows, a ship in the fog."""
 import math
 import random
 from svgkit import *
@@ -382,107 +382,84 @@ def level79():
     return L
 
 
-# ---- 80: the lantern throws the shadows through the tarps onto the sail ---------------------
-BARRELS = (-3.0, 0.0, 3.0)
-PARROT_AT = 1
-DECK_Y = -2.6
+# ---- 80: the calm sea mirrors what the fog hides ------------------------------------------
+BANKS = (-3.1, 0.0, 3.1)
+SHIP_AT = 2
+HORIZON = 1.2
 
 
-def night_deck(doc):
-    out = sky(doc, '#141a44', '#3a4a8a')
+def night_sea(doc):
+    out = sky(doc, '#141a44', '#3f4f8f')
     rnd = random.Random(80)
-    for i in range(30):
-        out += fill(circle(rnd.uniform(-5.2, 5.2), rnd.uniform(2.0, 9.2), rnd.uniform(0.03, 0.07)), '#ffffff', outline=False)
-    out += fill(circle(3.9, 7.9, 0.6), '#fff3c4', sw=SW)
-    out += shade(doc, rect(0, 0.7, 0.45, 12.0), '#7a4f2a', d=0.05)
-    out += shade(doc, rect(0, 6.5, 9.6, 0.3, 0.1), '#7a4f2a', d=0.04)
-    out += shade(doc, path('M-4.4 6.3 L4.4 6.3 Q4.9 3.5 4.3 0.4 L-4.3 0.4 Q-4.9 3.5 -4.4 6.3 Z'), '#f4ead0', d=0.16, rim='#d9c9a0')
-    for k in range(1, 4):
-        out += line([(-4.6 + k * 2.3, 6.25), (-4.6 + k * 2.3 + 0.05, 0.45)], '#e0d2ac', 0.05)
-    out += shade(doc, rect(0, -6.4, 10.8, 7.6), '#9a6a3f', d=0.0)
-    for k in range(7):
-        out += line([(-5.4, -3.0 - k * 0.9), (5.4, -3.0 - k * 0.9)], '#7a4f2a', 0.05)
-    out += shade(doc, rect(0, -0.3, 10.8, 0.5), '#7a4f2a', d=0.04)
-    for k in range(9):
-        out += shade(doc, rect(-4.8 + k * 1.2, -1.05, 0.22, 1.1, 0.06), '#8a5a34', d=0.02)
-    out += shade(doc, rect(0, -1.7, 10.8, 0.3), '#7a4f2a', d=0.03)
+    for i in range(34):
+        out += fill(circle(rnd.uniform(-5.2, 5.2), rnd.uniform(3.4, 9.2), rnd.uniform(0.03, 0.07)), '#ffffff', outline=False)
+    out += fill(circle(-3.6, 6.4, 0.7), '#fff3c4', sw=SW)
+    out += fill(rect(0, HORIZON - 5.5, 10.8, 11.0), doc.vgrad('#0f1f4a', '#24407a'), outline=False)
+    out += line([(-5.4, HORIZON), (5.4, HORIZON)], INK, SW)
+    for y in (-1.0, -2.6, -4.2):
+        for x in (-4.2, -1.4, 1.4, 4.2):
+            out += line([(x - 0.4, y), (x - 0.2, y + 0.08), (x, y), (x + 0.2, y + 0.08), (x + 0.4, y)], '#3a5a9a', 0.05, True)
+    out += fill(ellipse(-3.6, HORIZON - 2.0, 0.35, 1.4), '#fff3c4', outline=False, opacity=0.25)
+    out += shade(doc, '<path d="M-5.6 -6.4 Q-2 -5.6 0 -6.2 T5.6 -6.0 L5.6 -9.8 L-5.6 -9.8 Z"/>', '#e8c98a', d=0.16)
+    out += shade(doc, rect(-3.6, -5.8, 0.3, 2.2), '#8a5a2b', d=0.03) + shade(doc, rect(-3.1, -4.9, 1.2, 0.5, 0.06), '#c98b4e', d=0.03)
     return out
 
 
-def barrel_shadow(x, kind):
-    sx, sy, k = x * 1.15, 2.2, 1.5
-    shapes = rect(sx, sy, 1.4 * k, 1.55 * k, 0.4)
-    hidden = ''
-    if kind == 'parrot':
-        hx, hy = sx - 0.1, sy + 1.3 * k
-        hidden = (ellipse(hx, hy, 0.5, 0.7) + circle(hx - 0.1, hy + 0.75, 0.42) +
-                  poly([(hx - 0.45, hy + 0.85), (hx - 0.95, hy + 0.6), (hx - 0.5, hy + 0.45)]) +
-                  poly([(hx + 0.3, hy - 0.3), (hx + 1.1, hy - 1.1), (hx + 0.5, hy - 0.5)]))
-    elif kind == 'balls':
-        hidden = circle(sx - 0.4, sy + 1.2 * k, 0.4) + circle(sx + 0.4, sy + 1.2 * k, 0.4) + circle(sx, sy + 1.2 * k + 0.6, 0.4)
-    else:
-        hidden = rect(sx, sy + 1.15 * k, 0.25, 0.9) + rect(sx, sy + 1.15 * k + 0.45, 0.8, 0.2)
-    faint = fill(ellipse(sx, sy + 0.7 * k, 1.0 * k, 1.35 * k), '#231a3d', outline=False, opacity=0.18)
-    return faint + fill(shapes + hidden, '#231a3d', outline=False, opacity=0.55)
+def ship(x, y, flip=False):
+    """A pirate ship on the water line y (flip: its reflection, upside down and dim)."""
+    k = -1 if flip else 1
+    def Y(v):
+        return y + k * v
+    shapes = (fill(path(f'M{f(x - 1.1)} {f(Y(0.55))} L{f(x + 1.15)} {f(Y(0.55))} L{f(x + 0.8)} {f(Y(0.0))} L{f(x - 0.8)} {f(Y(0.0))} Z'), '#7a4f2a', sw=0.06) +
+              line([(x, Y(0.55)), (x, Y(2.3))], INK, 0.08) +
+              fill(path(f'M{f(x + 0.06)} {f(Y(2.1))} Q{f(x + 0.8)} {f(Y(1.6))} {f(x + 0.06)} {f(Y(0.8))} Z'), '#f4ead0', sw=0.05) +
+              fill(path(f'M{f(x - 0.06)} {f(Y(1.9))} Q{f(x - 0.65)} {f(Y(1.45))} {f(x - 0.06)} {f(Y(0.9))} Z'), '#f4ead0', sw=0.05) +
+              fill(rect(x + 0.28, Y(2.38), 0.5, 0.3), '#2a2145', sw=0.04) +
+              fill(circle(x + 0.5, Y(2.38), 0.07), '#ffffff', outline=False))
+    for px in (-0.5, 0.0, 0.5):
+        shapes += fill(circle(x + px, Y(0.3), 0.08), '#ffe45c', sw=0.03)
+    if flip:
+        return f'<g opacity="0.45">{shapes}</g>'
+    return shapes
 
 
 @own_ids
 def level80():
-    L = Level(80, 'level_sail_parrot', 1080, 'Where is the parrot hiding?', pop='parrot')
+    L = Level(80, 'level_fog_pirate_ship', 1080, 'Where is the pirate ship?', pop='pirate_ship')
     bg = Doc()
-    bg.add(night_deck(bg))
+    bg.add(night_sea(bg))
     L.layer('background', 0, bg, full=True)
 
+    rf = Doc()
+    for i, x in enumerate(BANKS):
+        if i == SHIP_AT:
+            rf.add(ship(x, HORIZON, flip=True))
+        elif i == 0:
+            rf.add(f'<g opacity="0.45">' + fill(path(f'M{f(x - 0.9)} {f(HORIZON)} L{f(x - 0.3)} {f(HORIZON - 1.3)} L{f(x + 0.2)} {f(HORIZON - 0.8)} L{f(x + 0.9)} {f(HORIZON)} Z'), '#6a6e80', sw=0.05) + '</g>')
+        else:
+            rf.add(f'<g opacity="0.45">' + fill(path(f'M{f(x - 0.8)} {f(HORIZON)} L{f(x)} {f(HORIZON - 1.6)} L{f(x + 0.8)} {f(HORIZON)} Z'), '#dff4ff', sw=0.05) + '</g>')
+    L.layer('reflections', 5, rf)
+
     sh = Doc()
-    for i, x in enumerate(BARRELS):
-        sh.add(barrel_shadow(x, ('mop', 'parrot', 'balls')[i]))
-    L.layer('sail_shadows', 5, sh)
+    x = BANKS[SHIP_AT]
+    sh.add(ship(x, HORIZON))
+    L.layer('pirate_ship', 8, sh)
 
-    br = Doc()
-    for i, x in enumerate(BARRELS):
-        br.add(shade(br, rect(x, DECK_Y, 1.4, 1.55, 0.4), '#a0683a', d=0.08))
-        for yy in (DECK_Y + 0.45, DECK_Y - 0.45):
-            br.add(shade(br, rect(x, yy, 1.46, 0.16, 0.04), '#6a6e80', d=0.02))
-    mx = BARRELS[0]
-    br.add(line([(mx, DECK_Y + 0.6), (mx, DECK_Y + 1.9)], INK, 0.2), line([(mx, DECK_Y + 0.6), (mx, DECK_Y + 1.9)], '#c98b4e', 0.1))
-    bx = BARRELS[2]
-    for ox, oy in ((-0.35, 1.05), (0.35, 1.05), (0.0, 1.6)):
-        br.add(shade(br, circle(bx + ox, DECK_Y + oy, 0.34), '#3a3d58', d=0.04))
-    L.layer('barrels', 10, br)
+    ob = Doc()
+    ob.add(fill(path(f'M{f(BANKS[0] - 0.9)} {f(HORIZON)} L{f(BANKS[0] - 0.3)} {f(HORIZON + 1.3)} L{f(BANKS[0] + 0.2)} {f(HORIZON + 0.8)} L{f(BANKS[0] + 0.9)} {f(HORIZON)} Z'), '#6a6e80', sw=0.06))
+    ob.add(fill(path(f'M{f(BANKS[1] - 0.8)} {f(HORIZON)} L{f(BANKS[1])} {f(HORIZON + 1.6)} L{f(BANKS[1] + 0.8)} {f(HORIZON)} Z'), '#dff4ff', sw=0.06))
+    L.layer('rock_and_iceberg', 7, ob)
 
-    pa = Doc()
-    x = BARRELS[PARROT_AT]
-    py = DECK_Y + 1.1
-    tail = [(x + 0.2, py - 0.24), (x + 0.6, py - 0.7)]
-    pa.add(line(tail, INK, 0.3, True), line(tail, '#4fb6ff', 0.17, True))
-    pa.add(shade(pa, ellipse(x - 0.04, py, 0.36, 0.48), '#e8394a', d=0.05))
-    pa.add(shade(pa, circle(x - 0.08, py + 0.52, 0.3), '#e8394a', d=0.04), eye(x - 0.16, py + 0.58, 0.4))
-    pa.add(shade(pa, path(f'M{f(x - 0.34)} {f(py + 0.6)} Q{f(x - 0.68)} {f(py + 0.56)} {f(x - 0.48)} {f(py + 0.28)} L{f(x - 0.3)} {f(py + 0.4)} Z'), '#ffd23f', d=0.02))
-    pa.add(shade(pa, ellipse(x + 0.12, py - 0.04, 0.18, 0.36, -15), '#62d26f', d=0.03))
-    L.layer('parrot', 11, pa)
-
-    for i, x in enumerate(BARRELS):
+    for i, bx in enumerate(BANKS):
         d = Doc()
-        tarp = path(f'M{f(x - 1.0)} {f(DECK_Y - 0.8)} Q{f(x - 1.05)} {f(DECK_Y + 1.9)} {f(x - 0.2)} {f(DECK_Y + 2.4)} Q{f(x + 0.4)} {f(DECK_Y + 2.65)} '
-                    f'{f(x + 0.9)} {f(DECK_Y + 1.75)} Q{f(x + 1.1)} {f(DECK_Y + 0.3)} {f(x + 1.0)} {f(DECK_Y - 0.8)} Q{f(x)} {f(DECK_Y - 0.95)} {f(x - 1.0)} {f(DECK_Y - 0.8)} Z')
-        d.add(shade(d, tarp, '#c9b98a', d=0.14, rim='#a8986a'))
-        for k in range(3):
-            d.add(line([(x - 0.6 + k * 0.55, DECK_Y + 1.5 - abs(k - 1) * 0.3), (x - 0.7 + k * 0.6, DECK_Y - 0.7)], '#b0a070', 0.05, True))
-        d.add(line([(x - 0.98, DECK_Y - 0.2), (x + 0.98, DECK_Y - 0.2)], '#7a4f2a', 0.08))
-        L.layer(('tarp_left', 'tarp_middle', 'tarp_right')[i], 20 + i, d, erasable=True)
+        d.add(union(d, cloud_shapes(bx, HORIZON + 1.0, 2.9, 2.4, seed=80 + i, n=5) + ellipse(bx, HORIZON + 0.15, 1.45, 0.45), '#c8d2e2', d=0.14, rim='#a4b0c6'))
+        d.add(gloss(bx - 0.6, HORIZON + 2.0, 0.3, 0.1))
+        L.layer(('fog_left', 'fog_middle', 'fog_right')[i], 20 + i, d, erasable=True)
 
-    ln = Doc()
-    ln.add(fill(circle(0.3, -4.3, 1.6), ln.rgrad('#ffe38a', '#ffe38a', 0.5, 0.0), outline=False))
-    ln.add(shade(ln, rect(0.3, -4.7, 0.7, 0.16, 0.04), '#3a3d58', d=0.02), shade(ln, rect(0.3, -4.2, 0.6, 0.8, 0.15), '#ffe38a', d=0.04))
-    ln.add(fill(ellipse(0.3, -4.2, 0.12, 0.22), '#ff8a2b', outline=False), shade(ln, path('M0.0 -3.8 L0.6 -3.8 L0.45 -3.55 L0.15 -3.55 Z'), '#3a3d58', d=0.02))
-    L.layer('deck_lantern', 30, ln)
+    cheer(L, 'cheer', [(x - 1.3, HORIZON + 3.0, .35), (x + 1.0, HORIZON + 3.3, .3)], [(x - 1.4, HORIZON + 1.9, .25), (x + 1.3, HORIZON + 0.6, .25)])
 
-    x = BARRELS[PARROT_AT]
-
-    cheer(L, 'cheer', [(x - 1.3, DECK_Y + 2.4, .35), (x + 1.2, DECK_Y + 2.7, .3)], [(x - 1.4, DECK_Y + 0.6, .25), (x + 1.5, DECK_Y + 0.1, .25)])
-
-    L.stage(erase=['tarp_left', 'tarp_middle', 'tarp_right'], hint=['tarp_middle'],
-            valid=[row_points((x - 0.3, x + 0.15), py + 0.55) + row_points((x - 0.4, x, x + 0.4), py) + row_points((x - 0.3, x + 0.35), py - 0.5)],
-            invalid=[[(bx, DECK_Y + 1.2), (bx - 0.4, DECK_Y + 0.3), (bx + 0.4, DECK_Y + 0.3), (bx, DECK_Y - 0.4)] for i, bx in enumerate(BARRELS) if i != PARROT_AT],
-            solution=zigzag(x - 1.1, x + 1.1, (py + 0.55, py, py - 0.5)), enabled=['cheer'])
+    L.stage(erase=['fog_left', 'fog_middle', 'fog_right'], hint=['fog_right'],
+            valid=[row_points((x - 0.3, x + 0.3), HORIZON + 1.9) + row_points((x - 0.6, x, x + 0.6), HORIZON + 1.2) + row_points((x - 0.6, x, x + 0.6), HORIZON + 0.4)],
+            invalid=[[(bx, HORIZON + 1.0), (bx - 0.5, HORIZON + 0.4), (bx + 0.5, HORIZON + 0.4), (bx, HORIZON + 1.8)] for i, bx in enumerate(BANKS) if i != SHIP_AT],
+            solution=zigzag(x - 1.1, x + 1.1, (HORIZON + 1.9, HORIZON + 1.2, HORIZON + 0.4)), enabled=['cheer'])
     return L
