@@ -315,10 +315,14 @@ def level74():
     hem.add(shade(hem, path(f'M{f(x - 0.55)} -0.45 L{f(x - 0.7)} -1.35 Q{f(x)} -1.55 {f(x + 0.7)} -1.35 L{f(x + 0.55)} -0.45 Z'), '#7b4fd6', d=0.06))
     for sx, sy in ((-0.3, -1.05), (0.25, -0.85), (0.35, -1.25)):
         hem.add(fill(poly(star_pts(x + sx, sy, 0.13, 0.05, 5, 90)), '#ffd23f', outline=False))
-    for sx in (-1, 1):
-        hem.add(shade(hem, path(f'M{f(x + sx * 0.15)} -1.4 L{f(x + sx * 0.55)} -1.4 Q{f(x + sx * 0.85)} -1.45 {f(x + sx * 0.85)} -1.2 L{f(x + sx * 0.55)} -1.55 L{f(x + sx * 0.15)} -1.6 Z'), '#e8394a', d=0.03))
     hem.add(line([(x + 0.55, 0.2), (x + 1.05, 0.9)], INK, 0.1), fill(poly(star_pts(x + 1.07, 0.95, 0.2, 0.08, 5, 90)), '#ffd23f', sw=0.04))
     L.layer('robe_hem', 5, hem)
+
+    bd = Doc()
+    # the tip of the wizard's beard shows under the false beak
+    bd.add(fill(path(f'M{f(x - 0.2)} {f(OWL_Y - 0.02)} Q{f(x - 0.22)} {f(OWL_Y - 0.32)} {f(x - 0.08)} {f(OWL_Y - 0.42)} Q{f(x)} {f(OWL_Y - 0.3)} '
+                     f'{f(x + 0.08)} {f(OWL_Y - 0.42)} Q{f(x + 0.22)} {f(OWL_Y - 0.32)} {f(x + 0.2)} {f(OWL_Y - 0.02)} Z'), '#f4f4fa', sw=0.05))
+    L.layer('beard_tip', 26, bd)
 
     wz = Doc()
     wz.add(shade(wz, circle(x, 0.75, 0.45), '#ffd9b8', d=0.06))
