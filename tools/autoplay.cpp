@@ -218,9 +218,10 @@ class Player {
     InputSystem* input = InputSystem::Current();
     if (!input) return;
     const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-    input->QueueDown(0, centre);
+    InputInjector finger(*input);
+    finger.Down(centre);
     Frame();
-    input->QueueUp(0, centre);
+    finger.Up(centre);
     Frame();
   }
   bool TapImage(Image* image) {
