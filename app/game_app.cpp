@@ -49,6 +49,7 @@ const char* kHelp =
     "  --replay FILE         play a recording back with its frame times (headless or in the\n"
     "                        window); it ends with the same record and the same last frame\n"
     "  --memory              automated play: resident memory and texture bytes per level\n"
+    "  --frame-times         automated play: the frames' median and p99 wall time at the end\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
     "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
@@ -168,6 +169,7 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
     play.shotsDir = o.shots;
     play.stopRequested = hooks.stopRequested;
     play.memory = o.memory;
+    play.frameTimes = o.frameTimes;
     if (RunAutoplay(engine, play).failed > 0) status = 1;
   } else {
     const int frames = o.frames < 0 ? 600 : o.frames;
@@ -265,6 +267,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.headless = true;
     } else if (a == "--memory") {
       o.memory = true;
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--window") {
       o.window = true;
     } else if (a == "--fps") {

@@ -3,10 +3,8 @@
 // automated play (?autoplay=N, through touches posted on the canvas), N fixed frames and a
 // still picture (?frames=N, the browser tests' screenshot) and a language (?lang=de).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "app/game_setup.h"
 #include "foundation/localize.h"
@@ -36,19 +34,8 @@ struct Page {
   bool hidden = false;
   int autoplay = 0;
   int frames = 0;  // ?frames=N: N fixed frames at once, then the frame and its text boxes
-  std::vector<double> frameMs;  // engine frames' wall time during automated play
-  std::chrono::steady_clock::time_point frameStart;
+  bool still = false;  // the picture of ?frames stays as it was taken
 };
-
-// Median and 99th percentile of the automated play's frames, for the notes on the page's speed.
-void PrintFrameTimes(std::vector<double> ms) {
-  if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-  std::printf("frame time: median %.2f ms, p99 %.2f ms over %zu frames\n", at(0.5), at(0.99), ms.size());
-}
-
-Page* g_page = nullptr;
 
 void Present(Page& page) {
   auto& frame = FrameRenderer::Get();
@@ -80,29 +67,22 @@ void PrintTextBoxes() {
 }
 
 void Frame(Page& page, double seconds) {
-  if (page.hidden || !page.engine.stopReason().empty()) return;
+  if (page.hidden || page.still || !page.engine.stopReason().empty()) return;
   if (page.frames > 0) {
     for (int i = std::exchange(page.frames, 0); i > 0; --i) page.engine.Step(1.0 / 60);
     Present(page);
     PrintTextBoxes();
     std::printf("frames: done\n");
     std::fflush(stdout);
-    page.hidden = true;  // the picture stays as it was taken
+    page.still = true;
     return;
   }
   if (page.autoplay > 0) {
     // Automated play steps the engine itself with fixed frames, in this one browser frame.
     AutoplaySettings play;
     play.levels = std::exchange(page.autoplay, 0);
-    using Clock = std::chrono::steady_clock;
-    const int begin = page.engine.AddFrameHook(FramePhase::Input, [&page] { page.frameStart = Clock::now(); });
-    const int end = page.engine.AddFrameHook(FramePhase::Render, [&page] {
-      page.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - page.frameStart).count());
-    });
+    play.frameTimes = true;
     RunAutoplay(page.engine, play);
-    page.engine.RemoveFrameHook(begin);
-    page.engine.RemoveFrameHook(end);
-    PrintFrameTimes(std::move(page.frameMs));
     Prefs().Flush();
     std::printf("autoplay: done\n");
     std::fflush(stdout);
@@ -112,10 +92,19 @@ void Frame(Page& page, double seconds) {
   Present(page);
 }
 
+// Once, under the game: refused at the start, or lost later (the store evicted or full).
+void SayRecordInMemory() {
+  static bool said = false;
+  if (std::exchange(said, true)) return;
+  const LocalizeManager* texts = LocalizeManager::Existing();
+  auto notice = texts ? texts->GetText("web_record_in_memory") : std::nullopt;
+  ShowPageNotice(notice.value_or("This browser refuses storage: your progress is kept for this visit only."));
+}
+
 void Start(bool persistent) {
   InstallBrowserServices(kDataFolder);
   InstallHouseAds(HouseAdConfig::Defaults());
-  auto* page = g_page = new Page();  // lives as long as the page
+  auto* page = new Page();  // lives as long as the page
   page->autoplay = std::max(0, std::atoi(PageParameter("autoplay").c_str()));
   page->frames = std::max(0, std::atoi(PageParameter("frames").c_str()));
   if (page->autoplay > 0 || page->frames > 0) {
@@ -136,11 +125,7 @@ void Start(bool persistent) {
     ShowPageNotice(std::string("Cannot start: ") + e.what());
     return;
   }
-  if (!persistent) {
-    const LocalizeManager* texts = LocalizeManager::Existing();
-    auto notice = texts ? texts->GetText("web_record_in_memory") : std::nullopt;
-    ShowPageNotice(notice.value_or("This browser refuses storage: your progress is kept for this visit only."));
-  }
+  if (!persistent) SayRecordInMemory();
   std::printf("record: level %d\n", UserData::current ? UserData::current->level : 0);
   std::fflush(stdout);
   OnPageVisibility([page](bool hidden) { OnVisibility(*page, hidden); });
@@ -151,6 +136,6 @@ void Start(bool persistent) {
 }  // namespace qv
 
 int main() {
-  qv::MountBrowserStorage(qv::kDataFolder, qv::Start);
+  qv::MountBrowserStorage(qv::kDataFolder, qv::Start, qv::SayRecordInMemory);
   return 0;
 }

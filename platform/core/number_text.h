@@ -15,4 +15,10 @@ std::string ShortestText(float value);
 // is where reading stopped.
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
 
+namespace detail {
+// The fallbacks, built everywhere so that the desktop's tests hold them to the standard ones.
+std::string ShortestTextThroughPrintf(float value);
+std::from_chars_result ReadDoubleThroughStrtod(const char* first, const char* last, double& value);
+}  // namespace detail
+
 }  // namespace qv

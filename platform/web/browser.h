@@ -18,8 +18,10 @@ namespace qv {
 
 // Mounts `folder` on IndexedDB and reads back what the browser kept, then calls `ready`
 // (later, from the browser's event loop). When IndexedDB is refused the folder stays in memory:
-// `persistent` is false and the reason is logged.
-void MountBrowserStorage(const std::string& folder, std::function<void(bool persistent)> ready);
+// `persistent` is false and the reason is logged. `lost` runs once if a later write-back fails
+// (the store evicted or full); the folder then lives on in memory.
+void MountBrowserStorage(const std::string& folder, std::function<void(bool persistent)> ready,
+                         std::function<void()> lost);
 // Whether the mounted folder reaches IndexedDB (false after a refusal or a failed write-back).
 bool BrowserStoragePersistent();
 // Starts writing the folder back to IndexedDB. The files are already written when it returns, so

@@ -16,6 +16,7 @@ namespace {
 
 bool g_persistent = false;
 std::function<void(bool)> g_ready;
+std::function<void()> g_lost;
 
 // IndexedDB may be refused outright (some private modes throw from open) or fail the read-back.
 EM_JS(void, qv_idb_mount, (const char* folder), {
@@ -96,14 +97,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qv_idb_ready(int ok, char* error) {
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_idb_failed(char* error) {
   // Evicted or full: play goes on, the record stays in memory until a later write-back works.
   const std::string reason = TakeString(error);
-  if (g_persistent) log::Warning("The record could not be written to IndexedDB: {}", reason);
+  if (!g_persistent) return;
+  log::Warning("The record could not be written to IndexedDB: {}", reason);
   g_persistent = false;
+  if (g_lost) g_lost();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qv_idb_resync() { qv_idb_sync(); }
 
-void MountBrowserStorage(const std::string& folder, std::function<void(bool)> ready) {
+void MountBrowserStorage(const std::string& folder, std::function<void(bool)> ready, std::function<void()> lost) {
   g_ready = std::move(ready);
+  g_lost = std::move(lost);
   qv_idb_mount(folder.c_str());
 }
 

@@ -2,8 +2,8 @@
 # The browser stage: the web build (out/web, ./web.sh) in headless Chromium, served from a local
 # server. The page takes level 1's picture after fixed frames and compares it with the desktop's
 # (differences only inside text boxes, where the page draws with stb_truetype), plays ten levels
-# through touches posted on its canvas ("N passed, M failed"), and after a reload finds the
-# record in IndexedDB.
+# through touches posted on its canvas ("N passed, M failed"), after a reload finds the record in
+# IndexedDB, and without IndexedDB plays on in memory, says so, and leaves the stored record be.
 #   browser_tests.sh NATIVE_GAME   (the desktop executable, for the reference frame)
 # QUORVEL_WEB_KEEP=DIR keeps the report, the page's picture and the desktop's in DIR.
 set -euo pipefail
@@ -62,9 +62,10 @@ try:
             phases[r["phase"]] = r
 except FileNotFoundError:
     pass
-failed = 0
+failed = checks = 0
 def check(ok, what, detail=""):
-    global failed
+    global failed, checks
+    checks += 1
     print(("ok     " if ok else "FAILED ") + what + (f" ({detail})" if detail else ""))
     failed += not ok
 shot = phases.get("shot", {})
@@ -81,8 +82,15 @@ check(bool(summary) and summary[-1] == f"{levels} passed, 0 failed", f"automated
 record = [l for l in phases.get("reload", {}).get("lines", []) if l.startswith("record: level ")]
 check(bool(record) and record[0] == f"record: level {levels + 1}", "a reload keeps the record",
       record[0] if record else "no record line")
+memory = phases.get("memory", {})
+memory_record = [l for l in memory.get("lines", []) if l.startswith("record: level ")]
+check(bool(memory_record) and memory_record[0] == "record: level 1" and "progress" in memory.get("notice", ""),
+      "without IndexedDB the game plays on in memory and says so", memory.get("notice") or "no notice")
+kept = [l for l in phases.get("kept", {}).get("lines", []) if l.startswith("record: level ")]
+check(bool(kept) and kept[0] == f"record: level {levels + 1}", "the record in IndexedDB outlives the visit without it",
+      kept[0] if kept else "no record line")
 errors = [l for p in phases.values() for l in p.get("lines", []) if l.startswith("page error") or "Aborted" in l]
 check(not errors, "no page errors", "; ".join(errors[:3]))
-print(f"browser tests: {3 + 1 - failed} passed, {failed} failed")
+print(f"browser tests: {checks - failed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
 PY

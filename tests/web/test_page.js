@@ -3,8 +3,11 @@
 //   ?frames=240   level 1 after 240 fixed frames, compared with the desktop's frame (native.png)
 //   ?autoplay=10  automated play of ten levels through touches posted on the canvas
 //   ?check=1      a reload: the record the automated play left must come back from IndexedDB
+//   ?noidb=1      a page without IndexedDB: it plays on in memory and says so
+//   ?check=2      the record in IndexedDB is still the one automated play left
 (() => {
   const params = new URLSearchParams(location.search);
+  if (params.has('noidb')) Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});
   const report = (phase, extra) =>
     fetch('/report', {method: 'POST', body: JSON.stringify(Object.assign({phase: phase, lines: window.qvLines}, extra || {}))});
   window.addEventListener('error', (e) => window.qvLines.push('page error: ' + e.message));
@@ -63,9 +66,18 @@
       location.href = 'index.html?check=1';
     });
   } else if (params.has('check')) {
+    const first = params.get('check') == '1';
     when(line(/^record: level/), async () => {
-      await report('reload');
-      await report('done');
+      await report(first ? 'reload' : 'kept');
+      if (first) location.href = 'index.html?noidb=1';
+      else await report('done');
     });
+  } else if (params.has('noidb')) {
+    const notice = () => (document.getElementById('notice') || {}).textContent || '';
+    // A second of play after the start, so that the record has been written at least once.
+    when(line(/^record: level/), () => setTimeout(async () => {
+      await report('memory', {notice: notice()});
+      location.href = 'index.html?check=2';
+    }, 1000));
   }
 })();
