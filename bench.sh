@@ -16,6 +16,11 @@ for b in "$BUILD"/bench/bench_*; do
     status=1
   }
 done
+# The page against the desktop, where the web build is there (./web.sh) and Chromium installed.
+if [ -f "$ROOT/out/web/index.html" ] && command -v chromium > /dev/null; then
+  echo "== web_bench"
+  "$ROOT/bench/web_bench.sh" "$BUILD/quorvel" | tee -a "$log" || { echo "bench.sh: web_bench failed" >&2; status=1; }
+fi
 # Every goal on one line, so what holds is seen at a glance.
 echo
 echo "== summary"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "app/game_setup.h"
 #include "build_info.h"
-#include "foundation/date_text.h"
 #include "foundation/localize.h"
 #include "monetisation/house_ads/house_ad_network.h"
 #include "platform/audio/audio.h"
@@ -18,7 +18,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
-#include "platform/core/random_seed.h"
 #include "platform/render/image.h"
 #include "platform/render/render_scene.h"
 #include "platform/sdl/desktop.h"
@@ -50,6 +49,7 @@ const char* kHelp =
     "  --replay FILE         play a recording back with its frame times (headless or in the\n"
     "                        window); it ends with the same record and the same last frame\n"
     "  --memory              automated play: resident memory and texture bytes per level\n"
+    "  --frame-times         automated play: the frames' median and p99 wall time at the end\n"
     "  --data DIR            user data folder (default $XDG_DATA_HOME/quorvel)\n"
     "  --content DIR         content folder (default: the one installed with the program)\n"
     "  --size WxH            window size in pixels (default 540x960)\n"
@@ -72,20 +72,6 @@ bool ParseInt(std::string_view s, int lo, int hi, int& out) {
   if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
   out = v;
   return true;
-}
-
-// Automated play gives the same frames and record on every run: the random draws are seeded,
-// the calendar starts on a fixed day and runs with engine time, and network answers arrive a
-// fixed number of frames after their request.
-void MakeRunRepeatable() {
-  constexpr int kNetworkFrames = 30;
-  FixRandomSeeds(20261224u);
-  const auto start = std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{12};
-  SetLocalClock([start] {
-    const double t = Engine::Exists() ? Engine::Get().realtimeSinceStartup() : 0.0;
-    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(start + std::chrono::duration<double>(t));
-  });
-  HttpSlot().Set(std::make_unique<FrameLockedHttp>(HttpSlot().Release(), kNetworkFrames));
 }
 
 // The house-ad network as the options ask; false (reported) when the file is unusable.
@@ -147,16 +133,6 @@ void SetUpServices(const GameOptions& o) {
   if (o.autoplay > 0 || !o.record.empty() || !o.replay.empty()) MakeRunRepeatable();
 }
 
-// The game scene, when the content has one.
-void LoadGame(Engine& engine) {
-  std::error_code ec;
-  if (!std::filesystem::exists(Assets::FullPath("scenes/Game.json"), ec)) {
-    log::Info("No game scene in {}; running an empty world", Assets::Root());
-    return;
-  }
-  engine.LoadScene("Game");
-}
-
 // The frame-rate label is authored hidden in the game scene.
 void ShowFpsLabel(Engine& engine) {
   GameObject* canvas = engine.Find("Canvas");
@@ -193,6 +169,7 @@ int RunHeadless(Engine& engine, const GameOptions& o, const WindowLoopHooks& hoo
     play.shotsDir = o.shots;
     play.stopRequested = hooks.stopRequested;
     play.memory = o.memory;
+    play.frameTimes = o.frameTimes;
     if (RunAutoplay(engine, play).failed > 0) status = 1;
   } else {
     const int frames = o.frames < 0 ? 600 : o.frames;
@@ -290,6 +267,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.headless = true;
     } else if (a == "--memory") {
       o.memory = true;
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--window") {
       o.window = true;
     } else if (a == "--fps") {

@@ -29,6 +29,7 @@ struct GameOptions {
   bool authoring = false;  // the level authors' keys: space saves the camera's picture
   std::string savedScreen = "SavedScreen.png";
   bool memory = false;  // automated play: memory figures on every level line
+  bool frameTimes = false;  // automated play: the frames' median and p99 wall time at the end
   NetworkOverride network = NetworkOverride::None;
   std::string adsConfig;  // the house-ad network's behaviour; empty: every request fills
   bool noAds = false;     // no ad network: every load fails

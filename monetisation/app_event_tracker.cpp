@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "monetisation/tracker_controller.h"
+#include "platform/core/number_text.h"
 #include "platform/services/attribution.h"
 #include "progress/user_data.h"
 
@@ -108,9 +109,7 @@ const AttributionTokens& AppEventTracker::Tokens() {
 void AppEventTracker::SetTokens(std::shared_ptr<AttributionTokens> tokens) { TokenTable() = std::move(tokens); }
 
 std::string AppEventTracker::DurationText(float seconds) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, seconds);
-  return std::string(buf, res.ptr);
+  return ShortestText(seconds);
 }
 
 void AppEventTracker::PushEvent_Level(int level, float duration, bool useHint, bool start) {

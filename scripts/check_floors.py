@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Keeps the floors: each folder includes only its own floor and those below it, and only the
-SDL wing, the executables and their tests see SDL or libcurl.
+"""Keeps the floors: each folder includes only its own floor and those below it, only the
+SDL wing, the executables and their tests see SDL or libcurl, and only the browser wing sees
+emscripten.
 
   check_floors.py ROOT          exit 1, listing every include that breaks a floor
   check_floors.py --self-test   proves the check fails on a tree that breaks each rule
@@ -22,11 +23,15 @@ WINGS = {
     "platform/services": ["platform/core", "platform/services"],
     "platform/ui": ["platform/core", "platform/render", "platform/ui"],
     "platform/sdl": PLATFORM + ["platform/sdl"],
+    "platform/web": PLATFORM + ["platform/web"],
 }
 
 # Who may see the SDL wing and the system headers of SDL and libcurl.
 DESKTOP = ("platform/sdl", "app", "tests/platform/sdl", "tests/app")
 SYSTEM_DESKTOP = re.compile(r"#\s*include\s*<\s*(SDL[^>]*|curl/[^>]*)>")
+# Who may see the browser wing, and emscripten's own headers (the wing alone).
+BROWSER = ("platform/web", "app")
+SYSTEM_BROWSER = re.compile(r"#\s*include\s*<\s*emscripten[^>]*>")
 LOCAL_INCLUDE = re.compile(r'#\s*include\s*"([^"]+)"')
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".in")
 
@@ -50,12 +55,16 @@ def allowed_prefixes(folder):
     top = folder.split("/")[0]
     if top in GAME_FLOORS:
         floors = PLATFORM + GAME_FLOORS[: GAME_FLOORS.index(top) + 1]
-        return floors + (["platform/sdl"] if top == "app" else [])
+        return floors + (["platform/sdl", "platform/web"] if top == "app" else [])
     return None
 
 
+def in_folders(folder, folders):
+    return any(folder == d or folder.startswith(d + "/") for d in folders)
+
+
 def sees_desktop(folder):
-    return any(folder == d or folder.startswith(d + "/") for d in DESKTOP)
+    return in_folders(folder, DESKTOP)
 
 
 def check(root):
@@ -74,6 +83,8 @@ def check(root):
                     for number, line in enumerate(f, 1):
                         if SYSTEM_DESKTOP.search(line) and not sees_desktop(folder):
                             problems.append(f"{rel}:{number}: SDL and libcurl belong to platform/sdl: {line.strip()}")
+                        if SYSTEM_BROWSER.search(line) and not in_folders(folder, ("platform/web",)):
+                            problems.append(f"{rel}:{number}: emscripten belongs to platform/web: {line.strip()}")
                         m = LOCAL_INCLUDE.search(line)
                         if not m or allowed is None:
                             continue
@@ -82,6 +93,8 @@ def check(root):
                             continue  # a header beside the file
                         if target.startswith("platform/sdl/") and not sees_desktop(folder):
                             problems.append(f"{rel}:{number}: only app/ and the back-ends' tests include {target}")
+                        elif target.startswith("platform/web/") and not in_folders(folder, BROWSER):
+                            problems.append(f"{rel}:{number}: only app/ includes {target}")
                         elif not any(target.startswith(p + ("" if p.endswith("/") else "/")) for p in allowed):
                             if os.path.exists(os.path.join(root, target)):
                                 problems.append(f"{rel}:{number}: {folder} is below {target}")
@@ -100,6 +113,12 @@ def self_test():
         ("ui/screen.cpp", '#include "progress/catalogue.h"\n', "progress/catalogue.h", False),
         ("app/main.cpp", '#include "platform/sdl/desktop.h"\n', "platform/sdl/desktop.h", False),
         ("tests/platform/sdl/window_test.cpp", "#include <SDL.h>\n", None, False),
+        ("app/main.cpp", "#include <emscripten/html5.h>\n", None, True),
+        ("platform/sdl/window_sdl.cpp", "#include <emscripten.h>\n", None, True),
+        ("ui/screen.cpp", '#include "platform/web/browser.h"\n', "platform/web/browser.h", True),
+        ("platform/web/page.cpp", "#include <emscripten/html5.h>\n", None, False),
+        ("platform/web/page.cpp", '#include "platform/services/net.h"\n', "platform/services/net.h", False),
+        ("app/web_main.cpp", '#include "platform/web/browser.h"\n', "platform/web/browser.h", False),
     ]
     failures = 0
     for path, text, target, should_fail in cases:

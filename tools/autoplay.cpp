@@ -1,10 +1,13 @@
 #include "tools/autoplay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/saturating.h"
 #include "level/game_controller.h"
@@ -39,6 +42,7 @@ class Player {
     CloseShownAd();
   }
   double clock() const { return clock_; }
+  std::vector<double>& frameMs() { return frameMs_; }
   int adsClosed() const { return adsClosed_; }
   bool stopped() {
     if (!stopped_ && ((s_.stopRequested && s_.stopRequested()) || !engine_.stopReason().empty())) stopped_ = true;
@@ -210,7 +214,9 @@ class Player {
  private:
   void Frame() {
     if (stopped()) return;
+    const auto start = std::chrono::steady_clock::now();
     engine_.Step(s_.frameTime);
+    if (s_.frameTimes) frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     clock_ += s_.frameTime;
   }
   // Down and up at the rectangle's centre, one frame each, through the input system.
@@ -218,9 +224,10 @@ class Player {
     InputSystem* input = InputSystem::Current();
     if (!input) return;
     const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-    input->QueueDown(0, centre);
+    InputInjector finger(*input);
+    finger.Down(centre);
     Frame();
-    input->QueueUp(0, centre);
+    finger.Up(centre);
     Frame();
   }
   bool TapImage(Image* image) {
@@ -235,6 +242,7 @@ class Player {
   const AutoplaySettings& s_;
   double clock_ = 0;
   int adsClosed_ = 0;
+  std::vector<double> frameMs_;
   bool shotRewarded_ = false, shotInterstitial_ = false;
   bool stopped_ = false;
 };
@@ -322,6 +330,12 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
   result.adsClosed = p.adsClosed();
   std::fprintf(out, "ads: %d closed, %d hint%s paid by a rewarded ad\n", result.adsClosed, result.rewardedHints,
                result.rewardedHints == 1 ? "" : "s");
+  if (s.frameTimes && !p.frameMs().empty()) {
+    std::vector<double>& ms = p.frameMs();
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    std::fprintf(out, "frame time: median %.2f ms, p99 %.2f ms over %zu frames\n", at(0.5), at(0.99), ms.size());
+  }
   result.stopped = p.stopped();
   if (result.stopped) std::fprintf(out, "stopped\n");
   std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);

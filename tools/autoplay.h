@@ -26,6 +26,9 @@ struct AutoplaySettings {
   // Each level line ends with ", rss R MB, peak P MB, textures T MB": the process's resident
   // and peak resident memory and the live texture bytes after the level.
   bool memory = false;
+  // One line at the end, "frame time: median M ms, p99 P ms over N frames": the wall time of
+  // the engine's frames while playing (for speed comparisons between builds).
+  bool frameTimes = false;
 };
 
 struct AutoplayResult {

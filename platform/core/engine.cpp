@@ -97,7 +97,7 @@ bool Component::Resume(Slot& slot) {
   while (leaf->child) leaf = leaf->child;
   leaf->wait = detail::WaitKind::None;
   leaf->condition = nullptr;
-  std::coroutine_handle<detail::RoutinePromise>::from_promise(*leaf).resume();
+  detail::RunRoutine(std::coroutine_handle<detail::RoutinePromise>::from_promise(*leaf));
   if (root.done()) {
     if (root.promise().error) {
       try {

@@ -208,17 +208,24 @@ class PointerInputSurface : public Component, public PointerRaycaster {
 // Sends finger events for tests and headless play.
 class InputInjector {
  public:
+  // Where injected fingers go when set: out as the platform's own events (the browser page
+  // posts them as touches on its canvas), which come back in through the back-end as a
+  // player's would. Unset, they are queued on the input system directly.
+  using Route = std::function<void(const InputEvent&)>;
+  static void SetRoute(Route route);
+
   explicit InputInjector(InputSystem& input) : input_(input) {}
-  void Down(Vec2 p, int finger = 0) { input_.QueueDown(finger, p); }
-  void Move(Vec2 p, int finger = 0) { input_.QueueMove(finger, p); }
-  void Up(Vec2 p, int finger = 0) { input_.QueueUp(finger, p); }
-  void Cancel(int finger = 0) { input_.QueueCancel(finger); }
+  void Down(Vec2 p, int finger = 0) { Send({InputEvent::Kind::Down, finger, p}); }
+  void Move(Vec2 p, int finger = 0) { Send({InputEvent::Kind::Move, finger, p}); }
+  void Up(Vec2 p, int finger = 0) { Send({InputEvent::Kind::Up, finger, p}); }
+  void Cancel(int finger = 0) { Send({InputEvent::Kind::Cancel, finger, {}}); }
   void Wheel(Vec2 p, float notches) { input_.QueueWheel(p, Vec2(0, notches)); }
   // One finger along a path, one point per frame: down at path[0] and a frame, a move and a
   // frame per further point, the lift at the last point and a frame.
   void Stroke(Engine& engine, std::span<const Vec2> path, double frameTime, int finger = 0);
 
  private:
+  void Send(const InputEvent& e);
   InputSystem& input_;
 };
 

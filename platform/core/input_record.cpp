@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
+#include "platform/core/process_state.h"
 
 namespace qv {
 namespace {
@@ -32,6 +33,23 @@ bool KindFromName(const std::string& s, InputEvent::Kind& out) {
 }
 
 }  // namespace
+
+namespace {
+InputInjector::Route& InjectionRoute() {
+  static InputInjector::Route route = [] {
+    ProcessState::OnReset([] { InjectionRoute() = nullptr; });
+    return InputInjector::Route();
+  }();
+  return route;
+}
+}  // namespace
+
+void InputInjector::SetRoute(Route route) { InjectionRoute() = std::move(route); }
+
+void InputInjector::Send(const InputEvent& e) {
+  if (InjectionRoute()) InjectionRoute()(e);
+  else input_.Queue(e);
+}
 
 void InputInjector::Stroke(Engine& engine, std::span<const Vec2> path, double frameTime, int finger) {
   if (path.empty()) return;

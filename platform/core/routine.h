@@ -3,7 +3,14 @@
 // first wait when started, then resumes once per frame when its wait is over. It ends when its
 // component is disabled or destroyed. Write routines as member functions (never as lambdas with
 // captures: the captures would die before the routine does).
-#include <coroutine>
+//
+// Control passes between a routine and one it awaits in one of two ways. Directly: the awaiter
+// hands the next frame to the compiler as a tail call. Through the trampoline: it leaves the
+// next frame with the engine's resume loop (detail::RunRoutine), which resumes it, so no tail
+// call is needed. Builds defining QV_ROUTINE_NO_TAIL_CALLS (the web build, whose compiler
+// miscompiles code built for tail calls) only have the trampoline; elsewhere both exist and the
+// tests run the routines in each.
+#include "platform/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -14,7 +21,33 @@ namespace qv {
 
 class Routine;
 
+enum class RoutineResume { Direct, Trampoline };
+// Process-wide; Direct by default where tail calls exist.
+void SetRoutineResume(RoutineResume mode);
+RoutineResume RoutineResumeMode();
+
 namespace detail {
+
+// What an awaiter's await_suspend returns when it passes control on.
+#ifdef QV_ROUTINE_NO_TAIL_CALLS
+using Transfer = void;
+#else
+using Transfer = std::coroutine_handle<>;
+#endif
+// Leaves `next` for the resume loop; the only one waiting (control goes there at once).
+void QueueTransfer(std::coroutine_handle<> next);
+// Passes control to `next`, or, with none, back to whoever resumed the suspending routine.
+inline Transfer TransferTo(std::coroutine_handle<> next) {
+#ifdef QV_ROUTINE_NO_TAIL_CALLS
+  if (next) QueueTransfer(next);
+#else
+  if (RoutineResumeMode() == RoutineResume::Direct) return next ? next : std::noop_coroutine();
+  if (next) QueueTransfer(next);
+  return std::noop_coroutine();
+#endif
+}
+// Resumes `h`, then every frame control was passed to, until one waits.
+void RunRoutine(std::coroutine_handle<> h);
 
 enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Until };
 
@@ -31,7 +64,7 @@ struct RoutinePromise {
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept;
+    Transfer await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept;
     void await_resume() noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -71,10 +104,10 @@ class Routine {
 
   // Awaiting a routine runs it to completion inside the awaiting one.
   bool await_ready() const noexcept { return Done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+  detail::Transfer await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
     handle_.promise().parent = parent;
     parent.promise().child = &handle_.promise();
-    return handle_;
+    return detail::TransferTo(handle_);
   }
   void await_resume() {
     if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
@@ -88,15 +121,11 @@ inline Routine detail::RoutinePromise::get_return_object() {
   return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
 }
 
-inline std::coroutine_handle<> detail::RoutinePromise::FinalAwaiter::await_suspend(
+inline detail::Transfer detail::RoutinePromise::FinalAwaiter::await_suspend(
     std::coroutine_handle<RoutinePromise> h) noexcept {
   auto parent = h.promise().parent;
-  if (parent) {
-    auto p = std::coroutine_handle<RoutinePromise>::from_address(parent.address());
-    p.promise().child = nullptr;
-    return parent;
-  }
-  return std::noop_coroutine();
+  if (parent) std::coroutine_handle<RoutinePromise>::from_address(parent.address()).promise().child = nullptr;
+  return TransferTo(parent);
 }
 
 namespace detail {

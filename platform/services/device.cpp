@@ -79,6 +79,21 @@ std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const 
   return language;
 }
 
+std::string LanguageFromLanguageTag(const std::string& tag) {
+  // language[-script][-region][-variant...] in the locale reader's form.
+  std::string language, script, region;
+  std::istringstream parts(tag);
+  for (std::string part; std::getline(parts, part, '-');) {
+    if (language.empty()) language = part;
+    else if (script.empty() && region.empty() && part.size() == 4) script = part;
+    else if (region.empty() && (part.size() == 2 || part.size() == 3)) region = part;
+  }
+  if (language.empty()) return "en";
+  // A script says more than a region (zh-Hans-HK is simplified Chinese).
+  const std::string locale = script.empty() ? language + (region.empty() ? "" : "_" + region) : language + "@" + script;
+  return LanguageFromLocale(nullptr, nullptr, locale.c_str());
+}
+
 bool HasDefaultRouteV4(const std::string& table) {
   std::istringstream in(table);
   std::string line;

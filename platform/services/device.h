@@ -32,6 +32,9 @@ enum class NetworkOverride { None, ForceOnline, ForceOffline };
 // Maps locale variables (LC_ALL, LC_MESSAGES, LANG; null or empty = unset, first set one wins)
 // to a language code as SystemLanguage() reports it. "C", "POSIX" and nothing at all mean "en".
 std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The same for a BCP 47 language tag, as browsers report theirs ("de-AT", "zh-TW",
+// "zh-Hant-HK"); an empty tag means "en".
+std::string LanguageFromLanguageTag(const std::string& tag);
 
 // Whether a /proc/net/route or /proc/net/ipv6_route text lists a usable default route.
 bool HasDefaultRouteV4(const std::string& routeTable);

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/core/content.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
+#include "platform/core/number_text.h"
 #include "platform/services/net.h"
 
 namespace qv {
@@ -42,7 +44,10 @@ std::optional<T> ParseWhole(const std::string& text) {
   const char* first = t.data();
   if (*first == '+') ++first;
   T v{};
-  auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), v);
+  std::from_chars_result read;
+  if constexpr (std::is_floating_point_v<T>) read = ReadDouble(first, t.data() + t.size(), v);
+  else read = std::from_chars(first, t.data() + t.size(), v);
+  auto [ptr, ec] = read;
   if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
   return v;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/core/content.h"
 #include "platform/core/engine.h"
@@ -59,6 +60,26 @@ class Probe : public Component {
     co_await WaitForTween(tween);
     resumedAtFrame = static_cast<int>(Time::frameCount());
   }
+  // `depth` routines each awaiting the next; the innermost throws when asked. The outermost
+  // catches it and counts one step; otherwise every level counts one on its way out.
+  Routine Chain(int* steps, int depth, bool fail) {
+    if (depth == 0) {
+      if (fail) throw std::runtime_error("deep failure");
+      ++*steps;
+      co_return;
+    }
+    if (depth == 3) {
+      try {
+        co_await Chain(steps, depth - 1, fail);
+      } catch (const std::runtime_error&) {
+        ++*steps;
+        co_return;
+      }
+    } else {
+      co_await Chain(steps, depth - 1, fail);
+    }
+    ++*steps;
+  }
   // A condition that owns what it captures, as the game's waits on other objects do.
   Routine WaitOwned(std::shared_ptr<int>* from) {
     std::shared_ptr<int> token = *from;
@@ -111,7 +132,16 @@ TEST_F(EngineTest, InactiveParentDefersCreationUntilActivated) {
   EXPECT_EQ(events.back(), "c:OnDisable");
 }
 
-TEST_F(EngineTest, GameTimeWaitResumesOnTheRightFrame) {
+// The routines run with control passed to and from awaited routines directly (tail calls) and
+// through the engine's resume loop, the only way the web build has.
+struct RoutineTest : EngineTest, ::testing::WithParamInterface<RoutineResume> {
+  RoutineTest() { SetRoutineResume(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(BothResumeModes, RoutineTest,
+                         ::testing::Values(RoutineResume::Direct, RoutineResume::Trampoline),
+                         [](const auto& info) { return info.param == RoutineResume::Direct ? "Direct" : "Trampoline"; });
+
+TEST_P(RoutineTest, GameTimeWaitResumesOnTheRightFrame) {
   struct Case {
     float scale;
     int expectedFrame;
@@ -127,7 +157,7 @@ TEST_F(EngineTest, GameTimeWaitResumesOnTheRightFrame) {
   }
 }
 
-TEST_F(EngineTest, RealTimeWaitIgnoresTimeScale) {
+TEST_P(RoutineTest, RealTimeWaitIgnoresTimeScale) {
   engine.timeScale = 0;
   Probe* p = Make("r");
   p->StartRoutine(p->WaitReal(0.5));
@@ -135,7 +165,7 @@ TEST_F(EngineTest, RealTimeWaitIgnoresTimeScale) {
   EXPECT_EQ(p->resumedAtFrame, 30);
 }
 
-TEST_F(EngineTest, DisabledComponentRoutinesNeverResume) {
+TEST_P(RoutineTest, DisabledComponentRoutinesNeverResume) {
   Probe* p = Make("d");
   p->StartRoutine(p->WaitGame(0.1));
   p->SetEnabled(false);
@@ -150,7 +180,7 @@ TEST_F(EngineTest, DisabledComponentRoutinesNeverResume) {
   EXPECT_TRUE(logs.Contains(log::Level::Warning, "Routine couldn't be started"));
 }
 
-TEST_F(EngineTest, AWaitedConditionReleasesItsCapturesExactlyOnce) {
+TEST_P(RoutineTest, AWaitedConditionReleasesItsCapturesExactlyOnce) {
   Probe* p = Make("n");
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> watch = token;
@@ -167,7 +197,7 @@ TEST_F(EngineTest, AWaitedConditionReleasesItsCapturesExactlyOnce) {
   EXPECT_TRUE(watch.expired());
 }
 
-TEST_F(EngineTest, NestedRoutinesAndConditions) {
+TEST_P(RoutineTest, NestedRoutinesAndConditions) {
   Probe* p = Make("n");
   int steps = 0;
   p->StartRoutine(p->Outer(&steps));
@@ -182,7 +212,7 @@ TEST_F(EngineTest, NestedRoutinesAndConditions) {
   EXPECT_EQ(p->RunningRoutines(), 0);
 }
 
-TEST_F(EngineTest, ARoutineWaitingOnATweenGoesOnTheFrameAfterItIsOver) {
+TEST_P(RoutineTest, ARoutineWaitingOnATweenGoesOnTheFrameAfterItIsOver) {
   // A 0.075 s tween stepped at 0.05 s ends in the second frame; routines run before tweens in a
   // frame. Frames are counted from the routine's start.
   struct Row {
@@ -212,6 +242,34 @@ TEST_F(EngineTest, ARoutineWaitingOnATweenGoesOnTheFrameAfterItIsOver) {
     EXPECT_EQ(p->RunningRoutines(), 0);
     Tweens().KillAll();
   }
+}
+
+TEST_P(RoutineTest, AwaitedRoutinesThatNeverWaitHandBackInTheSameStep) {
+  // Three levels deep, none waiting before its end: each returns to its parent at once, and
+  // a failure deep down reaches the outermost co_await.
+  Probe* p = Make("d");
+  int steps = 0;
+  p->StartRoutine(p->Chain(&steps, 3, false));
+  EXPECT_EQ(steps, 4) << "every level ran and the outermost went on, before StartRoutine returned";
+  EXPECT_EQ(p->RunningRoutines(), 0);
+  steps = 0;
+  p->StartRoutine(p->Chain(&steps, 3, true));
+  EXPECT_EQ(steps, 1) << "the routine that caught the failure ran its handler";
+  EXPECT_EQ(p->RunningRoutines(), 0);
+}
+
+TEST_P(RoutineTest, ManyRoutinesWaitingOnSubRoutinesEachResumeOnce) {
+  // Awaited routines end in the same frame for many owners: each parent resumes exactly once
+  // and only its own child's resume passes control to it.
+  std::vector<Probe*> probes;
+  std::vector<int> steps(20, 0);
+  for (int i = 0; i < 20; ++i) probes.push_back(Make("m" + std::to_string(i)));
+  for (int i = 0; i < 20; ++i) probes[i]->StartRoutine(probes[i]->Outer(&steps[i]));
+  Frames(1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(steps[i], 3) << i;
+  for (Probe* p : probes) p->speed = 10;
+  Frames(1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(steps[i], 4) << i;
 }
 
 TEST_F(EngineTest, WeakHandleOfDestroyedComponentIsNone) {

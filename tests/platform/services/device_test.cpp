@@ -51,6 +51,25 @@ TEST(DeviceLanguage, LocaleVariablesInOrder) {
   }
 }
 
+TEST(DeviceLanguage, BrowserLanguageTagsMapToTheSameCodes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "en"},
+      {"de", "de"},
+      {"de-AT", "de"},
+      {"pt-BR", "pt"},
+      {"zh", "zh"},
+      {"zh-CN", "zh-Hans"},
+      {"zh-TW", "zh-Hant"},
+      {"zh-Hant", "zh-Hant"},          // a script alone decides
+      {"zh-Hans-HK", "zh-Hans"},       // the script wins over the region
+      {"zh-Hant-HK", "zh-Hant"},
+      {"es-419", "es"},                // a numeric region
+      {"in-ID", "id"},
+      {"x-klingon", "en"},             // names no language
+  };
+  for (auto [tag, expected] : cases) EXPECT_EQ(LanguageFromLanguageTag(tag), expected) << tag;
+}
+
 TEST(DeviceLanguage, DesktopReadsTheEnvironment) {
   DesktopDevice device;
   test::ScopedEnv all("LC_ALL", std::nullopt);

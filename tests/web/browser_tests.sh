@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The browser stage: the web build (out/web, ./web.sh) in headless Chromium, served from a local
+# server. The page takes level 1's picture after fixed frames and compares it with the desktop's
+# (differences only inside text boxes, where the page draws with stb_truetype), plays ten levels
+# through touches posted on its canvas ("N passed, M failed"), after a reload finds the record in
+# IndexedDB, and without IndexedDB plays on in memory, says so, and leaves the stored record be.
+#   browser_tests.sh NATIVE_GAME   (the desktop executable, for the reference frame)
+# QUORVEL_WEB_KEEP=DIR keeps the report, the page's picture and the desktop's in DIR.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+NATIVE="${1:-$ROOT/build/quorvel}"
+LEVELS=10
+FRAMES=240
+work="$(mktemp -d)"
+server="" browser=""
+cleanup() {
+  if [ -n "${QUORVEL_WEB_KEEP:-}" ]; then
+    mkdir -p "$QUORVEL_WEB_KEEP"
+    cp "$work"/*.png "$work/report.jsonl" "$work/site/native.png" "$QUORVEL_WEB_KEEP/" 2>/dev/null || true
+  fi
+  [ -n "$browser" ] && kill "$browser" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -f "$ROOT/out/web/index.html" ] || { echo "browser tests: no out/web (./web.sh builds it)"; exit 1; }
+mkdir -p "$work/site"
+cp "$ROOT/out/web/"* "$work/site/"
+cp "$ROOT/tests/web/test_page.js" "$work/site/"
+
+# The desktop's frame under the same conditions: a fresh record, repeatable run, fixed frames.
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$NATIVE" --headless --frames "$FRAMES" --record "$work/native.rec" \
+  --data "$work/native-data" --shot "$work/site/native.png" > "$work/native.log" 2>&1 ||
+  { cat "$work/native.log"; echo "browser tests: the desktop frame could not be made"; exit 1; }
+
+python3 "$ROOT/scripts/web_serve.py" "$work/site" --port 0 --report "$work/report.jsonl" > "$work/server.log" 2>&1 &
+server=$!
+for _ in $(seq 50); do grep -q "http://" "$work/server.log" && break; sleep 0.1; done
+url="$(grep -o 'http://[^ ]*' "$work/server.log" | head -1)"
+[ -n "$url" ] || { cat "$work/server.log"; exit 1; }
+
+chromium --headless=new --no-sandbox --disable-gpu --no-first-run --mute-audio --window-size=540,960 \
+  --autoplay-policy=no-user-gesture-required --user-data-dir="$work/profile" \
+  "${url}index.html?frames=$FRAMES" > "$work/chromium.log" 2>&1 &
+browser=$!
+for _ in $(seq 600); do
+  grep -q '"phase": *"done"' "$work/report.jsonl" 2>/dev/null && break
+  kill -0 "$browser" 2>/dev/null || break
+  sleep 0.5
+done
+
+python3 - "$work/report.jsonl" "$LEVELS" <<'PY'
+import json, re, sys
+path, levels = sys.argv[1], int(sys.argv[2])
+phases = {}
+try:
+    for line in open(path, encoding="utf-8"):
+        if line.strip():
+            r = json.loads(line)
+            phases[r["phase"]] = r
+except FileNotFoundError:
+    pass
+failed = checks = 0
+def check(ok, what, detail=""):
+    global failed, checks
+    checks += 1
+    print(("ok     " if ok else "FAILED ") + what + (f" ({detail})" if detail else ""))
+    failed += not ok
+shot = phases.get("shot", {})
+check("outside" in shot and shot["outside"] == 0, "level 1 matches the desktop's frame outside the text boxes",
+      shot.get("error") or f"{shot.get('differ')} pixels differ, {shot.get('outside')} outside {shot.get('boxes')} text boxes"
+      + (f", first at {shot.get('firstOutside')}" if shot.get("outside") else ""))
+play = phases.get("autoplay", {}).get("lines", [])
+for l in play:
+    if l.startswith(("level ", "ads:", "frame time:")):
+        print("       " + l)
+summary = [l for l in play if re.fullmatch(r"\d+ passed, \d+ failed", l)]
+check(bool(summary) and summary[-1] == f"{levels} passed, 0 failed", f"automated play of {levels} levels in the page",
+      summary[-1] if summary else "no summary line")
+record = [l for l in phases.get("reload", {}).get("lines", []) if l.startswith("record: level ")]
+check(bool(record) and record[0] == f"record: level {levels + 1}", "a reload keeps the record",
+      record[0] if record else "no record line")
+memory = phases.get("memory", {})
+memory_record = [l for l in memory.get("lines", []) if l.startswith("record: level ")]
+check(bool(memory_record) and memory_record[0] == "record: level 1" and "progress" in memory.get("notice", ""),
+      "without IndexedDB the game plays on in memory and says so", memory.get("notice") or "no notice")
+kept = [l for l in phases.get("kept", {}).get("lines", []) if l.startswith("record: level ")]
+check(bool(kept) and kept[0] == f"record: level {levels + 1}", "the record in IndexedDB outlives the visit without it",
+      kept[0] if kept else "no record line")
+errors = [l for p in phases.values() for l in p.get("lines", []) if l.startswith("page error") or "Aborted" in l]
+check(not errors, "no page errors", "; ".join(errors[:3]))
+print(f"browser tests: {checks - failed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
+PY
