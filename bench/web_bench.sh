@@ -7,18 +7,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 NATIVE="${1:-$ROOT/build/quorvel}"
-work="$(mktemp -d)"
-server="" browser=""
-cleanup() {
-  [ -n "$browser" ] && kill "$browser" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -f "$ROOT/out/web/index.html" ] || { echo "web bench: no out/web (./web.sh builds it)"; exit 1; }
-mkdir -p "$work/site"
-cp "$ROOT/out/web/"* "$work/site/"
+# shellcheck source=tests/web/page_session.sh
+source "$ROOT/tests/web/page_session.sh"
+page_site
 cat > "$work/site/test_page.js" <<'JS'
 (() => {
   const poll = setInterval(() => {
@@ -31,13 +22,8 @@ JS
 
 native="$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$NATIVE" --headless --autoplay 1 --frame-times --data "$work/native-data" 2>/dev/null |
           grep '^frame time:')"
-python3 "$ROOT/scripts/web_serve.py" "$work/site" --port 0 --report "$work/report.txt" > "$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do grep -q "http://" "$work/server.log" && break; sleep 0.1; done
-url="$(grep -o 'http://[^ ]*' "$work/server.log" | head -1)"
-chromium --headless=new --no-sandbox --disable-gpu --no-first-run --mute-audio --window-size=540,960 \
-  --user-data-dir="$work/profile" "${url}index.html?autoplay=1" > "$work/chromium.log" 2>&1 &
-browser=$!
+page_serve "$work/report.txt"
+page_open "autoplay=1"
 for _ in $(seq 240); do [ -s "$work/report.txt" ] && break; sleep 0.5; done
 page="$(grep '^frame time:' "$work/report.txt" 2>/dev/null || true)"
 echo "native: ${native:-no frame times}"

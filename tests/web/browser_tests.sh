@@ -11,23 +11,16 @@ ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 NATIVE="${1:-$ROOT/build/quorvel}"
 LEVELS=10
 FRAMES=240
-work="$(mktemp -d)"
-server="" browser=""
-cleanup() {
+# shellcheck source=tests/web/page_session.sh
+source "$ROOT/tests/web/page_session.sh"
+page_keep() {
   if [ -n "${QUORVEL_WEB_KEEP:-}" ]; then
     mkdir -p "$QUORVEL_WEB_KEEP"
     cp "$work"/*.png "$work/report.jsonl" "$work/site/native.png" "$QUORVEL_WEB_KEEP/" 2>/dev/null || true
   fi
-  [ -n "$browser" ] && kill "$browser" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
-[ -f "$ROOT/out/web/index.html" ] || { echo "browser tests: no out/web (./web.sh builds it)"; exit 1; }
-mkdir -p "$work/site"
-cp "$ROOT/out/web/"* "$work/site/"
+page_site
 cp "$ROOT/tests/web/test_page.js" "$work/site/"
 
 # The desktop's frame under the same conditions: a fresh record, repeatable run, fixed frames.
@@ -35,16 +28,8 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$NATIVE" --headless --frames "$
   --data "$work/native-data" --shot "$work/site/native.png" > "$work/native.log" 2>&1 ||
   { cat "$work/native.log"; echo "browser tests: the desktop frame could not be made"; exit 1; }
 
-python3 "$ROOT/scripts/web_serve.py" "$work/site" --port 0 --report "$work/report.jsonl" > "$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 50); do grep -q "http://" "$work/server.log" && break; sleep 0.1; done
-url="$(grep -o 'http://[^ ]*' "$work/server.log" | head -1)"
-[ -n "$url" ] || { cat "$work/server.log"; exit 1; }
-
-chromium --headless=new --no-sandbox --disable-gpu --no-first-run --mute-audio --window-size=540,960 \
-  --autoplay-policy=no-user-gesture-required --user-data-dir="$work/profile" \
-  "${url}index.html?frames=$FRAMES" > "$work/chromium.log" 2>&1 &
-browser=$!
+page_serve "$work/report.jsonl"
+page_open "frames=$FRAMES" --autoplay-policy=no-user-gesture-required
 for _ in $(seq 600); do
   grep -q '"phase": *"done"' "$work/report.jsonl" 2>/dev/null && break
   kill -0 "$browser" 2>/dev/null || break
