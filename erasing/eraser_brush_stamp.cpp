@@ -305,7 +305,7 @@ void BrushStampKernel::FillAllPhases() {
       if (axisX_.slot[ix] >= 0 && axisY_.slot[iy] >= 0) Table(ix, iy);
 }
 
-IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double y0) {
+IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0) {
   if (!tables_ || !std::isfinite(x0) || !std::isfinite(y0)) return {};
   // Covered pixels: centres in [x0, x0 + size) and [y0, y0 + size).
   const double kx0d = std::ceil(x0 - 0.5), ky0d = std::ceil(y0 - 0.5);
@@ -335,19 +335,19 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
   const uint8_t* src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
   const int sstride = py.reversed ? -cw_ : cw_;
-  uint8_t* dst = target + static_cast<size_t>(r.y0) * w + r.x0;
-  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, w, src, sstride, r.Width(), r.Height());
+  uint8_t* dst = target + static_cast<size_t>(r.y0) * stride + r.x0;
+  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, stride, src, sstride, r.Width(), r.Height());
   return r;
 }
 
 void BrushStampKernel::StampAll(RenderTexture& target, std::span<const Vec2> topLeft) {
   if (target.format() != TextureFormat::R8 || !target.IsCreated()) return;
   uint8_t* px = target.RawData();
-  const int w = target.width(), h = target.height();
+  const int w = target.width(), h = target.height(), stride = target.stride();
   IntRect all{w, h, 0, 0};
   bool any = false;
   for (const Vec2& p : topLeft) {
-    const IntRect r = Stamp(px, w, h, p.x, p.y);
+    const IntRect r = Stamp(px, w, h, stride, p.x, p.y);
     if (r.Empty()) continue;
     all = any ? all.Union(r) : r;
     any = true;

@@ -43,8 +43,9 @@ class BrushStampKernel {
   void Prepare(const Texture& image, double widthPx, double heightPx);
   bool prepared() const { return tables_ != nullptr; }
   // Max-blends one stamp with its rectangle's top-left corner at (x0, y0) into a w x h
-  // single-channel target. Returns the pixels written (empty when off the target).
-  IntRect Stamp(uint8_t* target, int w, int h, double x0, double y0);
+  // single-channel target whose rows are `stride` bytes apart. Returns the pixels written
+  // (empty when off the target).
+  IntRect Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0);
   // Stamps every top-left corner and marks the target's dirty rectangle.
   void StampAll(RenderTexture& target, std::span<const Vec2> topLeft);
 

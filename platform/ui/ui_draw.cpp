@@ -201,7 +201,7 @@ void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, ui
   std::vector<float> src(static_cast<size_t>(cols) * 4);
   std::vector<float> mid(static_cast<size_t>(std::max(0, r1 - r0)) * ww * 4, 0.0f);
   for (int y = r0; y < r1; ++y) {
-    const uint8_t* row = tex.data() + (static_cast<size_t>(ly + y) * tex.width() + lx) * bpp;
+    const uint8_t* row = tex.data() + static_cast<size_t>(ly + y) * tex.stride() + lx * bpp;
     for (int x = 0; x < cols; ++x) Fetch(row + x * bpp, tex.format(), &src[static_cast<size_t>(x) * 4]);
     float* out = &mid[static_cast<size_t>(y - r0) * ww * 4];
     for (int j = win.x0; j < win.x1; ++j) {

@@ -68,7 +68,7 @@ TEST_F(EraserBrushTest, SkinScaleSizesTheStampOnTheBrushTarget) {
     Lit lit;
     for (int y = 0; y < t.height(); ++y)
       for (int x = 0; x < t.width(); ++x)
-        if (t.data()[y * t.width() + x]) {
+        if (t.data()[y * t.stride() + x]) {
           x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
           ++lit.count;
         }
@@ -118,6 +118,7 @@ TexturePtr Lopsided(int size, bool evenX) {
 // Stamps at random sub-pixel places for each brush and size, compared with exact bilinear
 // sampling: round brushes (whose mirrored phases share tables), lopsided ones (which share
 // none, or only along one axis), on targets whose rows are and are not whole 32-byte chunks.
+// The same stamps into a target with padded rows give the same pixels and leave the padding.
 TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> pos(-20, 100);
@@ -131,12 +132,13 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
         const BrushImage plane = BrushImage::From(*image);
         BrushStampKernel k;
         k.Prepare(*image, size, size * 0.75);
-        const int H = 140;
-        std::vector<uint8_t> got(W * H, 0);
+        const int H = 140, padded = W + 45;
+        std::vector<uint8_t> got(W * H, 0), wide(padded * H, 0);
         std::vector<double> want(W * H, 0);
         for (int s = 0; s < 40; ++s) {
           const double x0 = pos(rng), y0 = pos(rng);
-          k.Stamp(got.data(), W, H, x0, y0);
+          const IntRect r = k.Stamp(got.data(), W, H, W, x0, y0);
+          EXPECT_EQ(k.Stamp(wide.data(), W, H, padded, x0, y0), r);
           for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
               want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
@@ -144,6 +146,11 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
         double worst = 0;
         for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
         EXPECT_LE(worst, 1.0 / 255 + 1e-9) << what << " size " << size << " width " << W << " phases " << k.phases();
+        int differ = 0, padding = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < padded; ++x) (x < W ? differ : padding) += wide[y * padded + x] != (x < W ? got[y * W + x] : 0);
+        EXPECT_EQ(differ, 0) << what << " size " << size << ": padded rows hold other pixels";
+        EXPECT_EQ(padding, 0) << what << " size " << size << ": written past the row";
       }
 }
 
