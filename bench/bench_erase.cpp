@@ -81,6 +81,7 @@ constexpr int kTarget = 1024;
 // The game's brush target rows (padded); every contender writes into the same buffer.
 const int kTargetStride = PaddedStride(kTarget, TextureFormat::R8);
 constexpr int kStamps = 10000;
+constexpr size_t kStampsPerFrame = 8;
 constexpr int kBrushImage = 128;
 // The game's view is 10.8 units wide on the 1024-pixel brush target.
 constexpr double kPixelsPerUnit = kTarget / 10.8;
@@ -174,7 +175,10 @@ void B1_Ours(benchmark::State& state) {
   BrushStampKernel& k = Kernel(d);
   const auto& s = Stroke(d);
   for (auto _ : state) {
-    for (const Vec2& p : s) k.Stamp(b.target, kTarget, kTarget, kTargetStride, p.x, p.y);
+    // As the brush shader stamps them: a frame's strip at a time (8 stamps, a fast stroke at 120 Hz).
+    for (size_t i = 0; i < s.size(); i += kStampsPerFrame)
+      k.StampMany(b.target, kTarget, kTarget, kTargetStride,
+                  std::span<const Vec2>(s).subspan(i, std::min(kStampsPerFrame, s.size() - i)));
     benchmark::DoNotOptimize(b.target);
     benchmark::ClobberMemory();
   }
