@@ -135,14 +135,18 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
         const int H = 140, padded = W + 45;
         std::vector<uint8_t> got(W * H, 0), wide(padded * H, 0);
         std::vector<double> want(W * H, 0);
+        std::vector<Vec2> corners;
+        IntRect all;
         for (int s = 0; s < 40; ++s) {
-          const double x0 = pos(rng), y0 = pos(rng);
-          const IntRect r = k.Stamp(got.data(), W, H, W, x0, y0);
-          EXPECT_EQ(k.Stamp(wide.data(), W, H, padded, x0, y0), r);
+          const Vec2 c(static_cast<float>(pos(rng)), static_cast<float>(pos(rng)));
+          corners.push_back(c);
+          all = all.Union(k.Stamp(got.data(), W, H, W, c.x, c.y));
           for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-              want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
+              want[y * W + x] = std::max(want[y * W + x], plane.StampValue(c.x, c.y, size, size * 0.75, x, y));
         }
+        // The strip at once (each stamp planned while the one before is written), into padded rows.
+        EXPECT_EQ(k.StampMany(wide.data(), W, H, padded, corners), all);
         double worst = 0;
         for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
         EXPECT_LE(worst, 1.0 / 255 + 1e-9) << what << " size " << size << " width " << W << " phases " << k.phases();
@@ -156,6 +160,7 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
 
 // The shader stamps the controller's strip through the kernel and agrees with the generic
 // brush shader; a strip it cannot take (a rotated camera) still draws, through the generic one.
+// Both draw the same pixels into a target with padded rows (as the brush target has).
 TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
   brush->UpdateMesh({Vec2(0.013f, 0.021f), Vec2(-1.337f, 2.1f), Vec2(2.5f, -4.0f)});
   auto generic = Material::Create(shader_names::kBrush);
@@ -163,12 +168,14 @@ TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
   generic->SetMatrix("_VPMatrix", camera->viewProjectionMatrix());
   auto stamp = Material::Create(shader_names::kBrushStamp);
   stamp->SetTexture("_MainTex", brush->GetSprite()->texture());
-  auto draw = [&](Material& m, const Mat4& vp) {
+  auto draw = [&](Material& m, const Mat4& vp, int stride = 0) {
     m.SetMatrix("_VPMatrix", vp);
-    auto t = RenderTexture::Create(1024, 1024, 0, TextureFormat::R8);
+    auto t = RenderTexture::Create(1024, 1024, 0, TextureFormat::R8, stride);
     Graphics::DrawMesh(*t, *brush->brushMesh, Mat4(1), m);
     return t;
   };
+  const int padded = PaddedStride(1024, TextureFormat::R8);
+  ASSERT_GT(padded, 1024);
   const Mat4 vp = camera->viewProjectionMatrix();
   const Mat4 rotated = vp * glm::rotate(Mat4(1), 0.3f, Vec3(0, 0, 1));
   for (const Mat4& m : {vp, rotated}) {
@@ -181,6 +188,12 @@ TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
     EXPECT_GT(lit, 3 * 1000);
     EXPECT_LE(worst, 2) << "generic float sampling and the kernel differ by rounding only";
     EXPECT_EQ(a->dirtyRect().Intersect(b->dirtyRect()), b->dirtyRect());
+    for (Material* mat : {generic.get(), stamp.get()}) {
+      auto wide = draw(*mat, m, padded);
+      EXPECT_EQ(wide->stride(), padded);
+      EXPECT_EQ(PackedPixels(*wide), PackedPixels(mat == stamp.get() ? *b : *a)) << mat->shader()->name();
+      EXPECT_EQ(wide->dirtyRect(), (mat == stamp.get() ? b : a)->dirtyRect());
+    }
   }
 }
 
