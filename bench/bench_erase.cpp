@@ -58,8 +58,8 @@ TexturePtr SoftBrush(int size) {
   return t;
 }
 
-pixman_image_t* WrapA8(uint8_t* px, int w, int h) {
-  return pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(px), w);
+pixman_image_t* WrapA8(uint8_t* px, int w, int h, int stride = 0) {
+  return pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(px), stride ? stride : w);
 }
 
 pixman_transform_t Affine(double a, double b, double c, double d, double e, double f) {
@@ -78,7 +78,10 @@ pixman_transform_t Affine(double a, double b, double c, double d, double e, doub
 // ---- B1 ------------------------------------------------------------------------------------
 
 constexpr int kTarget = 1024;
+// The game's brush target rows (padded); every contender writes into the same buffer.
+const int kTargetStride = PaddedStride(kTarget, TextureFormat::R8);
 constexpr int kStamps = 10000;
+constexpr size_t kStampsPerFrame = 8;
 constexpr int kBrushImage = 128;
 // The game's view is 10.8 units wide on the 1024-pixel brush target.
 constexpr double kPixelsPerUnit = kTarget / 10.8;
@@ -95,7 +98,9 @@ TexturePtr StampImage() {
 struct B1 {
   TexturePtr image = SoftBrush(kBrushImage);
   BrushImage plane = BrushImage::From(*image);
-  std::vector<uint8_t> target = std::vector<uint8_t>(kTarget * kTarget, 0);
+  // Laid out as the game's brush target (padded rows, aligned memory).
+  RenderTexturePtr texture = RenderTexture::Create(kTarget, kTarget, 0, TextureFormat::R8, kTargetStride);
+  uint8_t* target = texture->RawData();
   std::map<int, std::vector<Vec2>> strokes;  // top-left corners per diameter
   std::map<int, BrushStampKernel> kernels;
   std::map<int, double> worstLevels;
@@ -136,10 +141,11 @@ BrushStampKernel& Kernel(int d) {
     it->second.FillAllPhases();
     b.tableMs[d] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     // Accuracy: the whole stroke against exact bilinear stamps kept as doubles.
-    std::vector<uint8_t> ours(kTarget * kTarget, 0);
+    auto oursTex = RenderTexture::Create(kTarget, kTarget, 0, TextureFormat::R8, kTargetStride);
+    const uint8_t* ours = oursTex->data();
     std::vector<double> ref(kTarget * kTarget, 0);
     for (const Vec2& p : Stroke(d)) {
-      it->second.Stamp(ours.data(), kTarget, kTarget, p.x, p.y);
+      it->second.Stamp(oursTex->RawData(), kTarget, kTarget, kTargetStride, p.x, p.y);
       const int x0 = static_cast<int>(std::floor(p.x)) - 1, y0 = static_cast<int>(std::floor(p.y)) - 1;
       for (int y = std::max(0, y0); y < std::min(kTarget, y0 + d + 3); ++y)
         for (int x = std::max(0, x0); x < std::min(kTarget, x0 + d + 3); ++x) {
@@ -149,7 +155,9 @@ BrushStampKernel& Kernel(int d) {
         }
     }
     double worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - ref[i] * 255.0));
+    for (int y = 0; y < kTarget; ++y)
+      for (int x = 0; x < kTarget; ++x)
+        worst = std::max(worst, std::abs(ours[size_t(y) * kTargetStride + x] - ref[size_t(y) * kTarget + x] * 255.0));
     b.worstLevels[d] = worst;
   }
   return it->second;
@@ -167,8 +175,11 @@ void B1_Ours(benchmark::State& state) {
   BrushStampKernel& k = Kernel(d);
   const auto& s = Stroke(d);
   for (auto _ : state) {
-    for (const Vec2& p : s) k.Stamp(b.target.data(), kTarget, kTarget, p.x, p.y);
-    benchmark::DoNotOptimize(b.target.data());
+    // As the brush shader stamps them: a frame's strip at a time (8 stamps, a fast stroke at 120 Hz).
+    for (size_t i = 0; i < s.size(); i += kStampsPerFrame)
+      k.StampMany(b.target, kTarget, kTarget, kTargetStride,
+                  std::span<const Vec2>(s).subspan(i, std::min(kStampsPerFrame, s.size() - i)));
+    benchmark::DoNotOptimize(b.target);
     benchmark::ClobberMemory();
   }
   SetStampCounters(state, d);
@@ -186,7 +197,7 @@ void B1_PixmanInteger(benchmark::State& state) {
     for (int x = 0; x < d; ++x)
       scaled[y * d + x] = static_cast<uint8_t>(std::lround(b.plane.StampValue(0, 0, d, d, x, y) * 255));
   pixman_image_t* src = WrapA8(scaled.data(), d, d);
-  pixman_image_t* dst = WrapA8(b.target.data(), kTarget, kTarget);
+  pixman_image_t* dst = WrapA8(b.target, kTarget, kTarget, kTargetStride);
   const auto& s = Stroke(d);
   for (auto _ : state) {
     for (const Vec2& p : s)
@@ -205,7 +216,7 @@ void B1_PixmanBilinear(benchmark::State& state) {
   std::vector<uint8_t> img(b.plane.values);
   pixman_image_t* src = WrapA8(img.data(), kBrushImage, kBrushImage);
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_t* dst = WrapA8(b.target.data(), kTarget, kTarget);
+  pixman_image_t* dst = WrapA8(b.target, kTarget, kTarget, kTargetStride);
   const double scale = double(kBrushImage) / d;
   const auto& s = Stroke(d);
   for (auto _ : state) {

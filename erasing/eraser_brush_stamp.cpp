@@ -20,7 +20,9 @@ namespace {
 // stamp stays within one level of the exact value.
 constexpr double kPhaseErrorLevels = 0.45;
 constexpr int kMaxPhases = 256;
-constexpr size_t kMaxTableBytes = size_t(24) << 20;
+// A phone's share for one brush; a steep, lopsided stamp then gets fewer phases than its
+// slope asks for (within a level or two instead of one).
+constexpr size_t kMaxTableBytes = size_t(8) << 20;
 
 inline void MaxScalar(uint8_t* d, const uint8_t* s, int n) {
   for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[i]);
@@ -232,6 +234,11 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   boxes_.reset(new Box[count]);
   tables_.reset(new uint8_t[tableBytes_ * count]);
   ready_.assign(count, 0);
+  // Every page is taken now: phases first used levels later would otherwise grow the
+  // process level by level while it holds no more than it did.
+  std::memset(tables_.get(), 0, tableBytes_ * count);
+  log::Debug("Brush stamp {} x {} at {:.1f} x {:.1f} px: {} phases, {} tables, {:.1f} MB", W, H, widthPx, heightPx, q_,
+             count, tableBytes_ * count / 1048576.0);
 }
 
 BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) const {
@@ -305,12 +312,12 @@ void BrushStampKernel::FillAllPhases() {
       if (axisX_.slot[ix] >= 0 && axisY_.slot[iy] >= 0) Table(ix, iy);
 }
 
-IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double y0) {
-  if (!tables_ || !std::isfinite(x0) || !std::isfinite(y0)) return {};
+bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
+  if (!tables_ || !std::isfinite(x0) || !std::isfinite(y0)) return false;
   // Covered pixels: centres in [x0, x0 + size) and [y0, y0 + size).
   const double kx0d = std::ceil(x0 - 0.5), ky0d = std::ceil(y0 - 0.5);
   const double kx1d = std::ceil(x0 + sizeX_ - 0.5), ky1d = std::ceil(y0 + sizeY_ - 0.5);
-  if (kx1d <= 0 || ky1d <= 0 || kx0d >= w || ky0d >= h) return {};
+  if (kx1d <= 0 || ky1d <= 0 || kx0d >= w || ky0d >= h) return false;
   const int kx0 = static_cast<int>(kx0d), ky0 = static_cast<int>(ky0d);
   const int kx1 = static_cast<int>(kx1d), ky1 = static_cast<int>(ky1d);
   const Pick px = PickPhase(axisX_, kx0, x0), py = PickPhase(axisY_, ky0, y0);
@@ -320,39 +327,76 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, double x0, double
   // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
   // changes nothing, so the pixels written are the same as over the whole stamp).
   const Box b = boxes_[index];
-  if (b.x0 >= b.x1) return {};
+  if (b.x0 >= b.x1) return false;
   // Target column x reads table column x - base, or m - (x - base) when mirrored.
   const int bx0 = px.reversed ? px.m - b.x1 + 1 : b.x0, bx1 = px.reversed ? px.m - b.x0 + 1 : b.x1;
   const int by0 = py.reversed ? py.m - b.y1 + 1 : b.y0, by1 = py.reversed ? py.m - b.y0 + 1 : b.y1;
   // Covered, on the target and in the table's non-zero part (written out: this runs per stamp).
-  IntRect r;
+  IntRect& r = out.rect;
   r.x0 = std::max({kx0, 0, px.base + bx0});
   r.y0 = std::max({ky0, 0, py.base + by0});
   r.x1 = std::min({kx1, w, px.base + bx1});
   r.y1 = std::min({ky1, h, py.base + by1});
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return {};
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
   const int col = px.reversed ? px.m - (r.x0 - px.base) : r.x0 - px.base;
   const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
-  const uint8_t* src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
-  const int sstride = py.reversed ? -cw_ : cw_;
-  uint8_t* dst = target + static_cast<size_t>(r.y0) * w + r.x0;
-  (px.reversed ? kMaxRowsReversed : kMaxRows)(dst, w, src, sstride, r.Width(), r.Height());
-  return r;
+  out.src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
+  out.sstride = py.reversed ? -cw_ : cw_;
+  out.reversed = px.reversed;
+  return true;
+}
+
+void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride) {
+  uint8_t* dst = target + static_cast<size_t>(p.rect.y0) * stride + p.rect.x0;
+  (p.reversed ? kMaxRowsReversed : kMaxRows)(dst, stride, p.src, p.sstride, p.rect.Width(), p.rect.Height());
+}
+
+void BrushStampKernel::Prefetch(const Planned& p) {
+  // The table rows the stamp reads (backwards from src when mirrored), a cache line at a time.
+  const int n = p.rect.Width(), lead = p.reversed ? n - 1 : 0;
+  const uint8_t* row = p.src - lead;
+  for (int r = 0; r < p.rect.Height(); ++r, row += p.sstride)
+    for (int c = 0; c < n + 63; c += 64) __builtin_prefetch(row + std::min(c, n - 1));
+}
+
+IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0) {
+  Planned p;
+  if (!Plan(w, h, x0, y0, p)) return {};
+  Run(p, target, stride);
+  return p.rect;
+}
+
+IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, std::span<const Vec2> topLeft) {
+  // One stamp ahead: its table is usually not in the nearer caches (a stroke visits the
+  // phases in no order), so its rows are fetched while this stamp is written.
+  IntRect all{w, h, 0, 0};
+  bool any = false;
+  Planned next;
+  bool haveNext = false;
+  size_t i = 0;
+  auto planNext = [&] {
+    haveNext = false;
+    while (i < topLeft.size() && !haveNext) {
+      haveNext = Plan(w, h, topLeft[i].x, topLeft[i].y, next);
+      ++i;
+    }
+    if (haveNext) Prefetch(next);
+  };
+  planNext();
+  while (haveNext) {
+    const Planned now = next;
+    planNext();
+    Run(now, target, stride);
+    all = any ? all.Union(now.rect) : now.rect;
+    any = true;
+  }
+  return any ? all : IntRect{};
 }
 
 void BrushStampKernel::StampAll(RenderTexture& target, std::span<const Vec2> topLeft) {
   if (target.format() != TextureFormat::R8 || !target.IsCreated()) return;
-  uint8_t* px = target.RawData();
-  const int w = target.width(), h = target.height();
-  IntRect all{w, h, 0, 0};
-  bool any = false;
-  for (const Vec2& p : topLeft) {
-    const IntRect r = Stamp(px, w, h, p.x, p.y);
-    if (r.Empty()) continue;
-    all = any ? all.Union(r) : r;
-    any = true;
-  }
-  if (any) target.MarkDirty(all);
+  const IntRect all = StampMany(target.RawData(), target.width(), target.height(), target.stride(), topLeft);
+  if (!all.Empty()) target.MarkDirty(all);
 }
 
 }  // namespace qv

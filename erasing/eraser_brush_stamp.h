@@ -43,9 +43,13 @@ class BrushStampKernel {
   void Prepare(const Texture& image, double widthPx, double heightPx);
   bool prepared() const { return tables_ != nullptr; }
   // Max-blends one stamp with its rectangle's top-left corner at (x0, y0) into a w x h
-  // single-channel target. Returns the pixels written (empty when off the target).
-  IntRect Stamp(uint8_t* target, int w, int h, double x0, double y0);
-  // Stamps every top-left corner and marks the target's dirty rectangle.
+  // single-channel target whose rows are `stride` bytes apart. Returns the pixels written
+  // (empty when off the target).
+  IntRect Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0);
+  // Stamps every top-left corner in turn (the same pixels as one Stamp each) and returns the
+  // union of the pixels written.
+  IntRect StampMany(uint8_t* target, int w, int h, int stride, std::span<const Vec2> topLeft);
+  // StampMany into a target, marking its dirty rectangle.
   void StampAll(RenderTexture& target, std::span<const Vec2> topLeft);
 
   int phases() const { return q_; }
@@ -68,6 +72,16 @@ class BrushStampKernel {
     bool reversed = false;
     int m = 0;  // reversed: column c of the phase is column m - c of the table
   };
+  // One stamp worked out: the target pixels written and the table bytes they take.
+  struct Planned {
+    IntRect rect;
+    const uint8_t* src = nullptr;  // the table byte of rect's top-left pixel
+    int sstride = 0;               // signed: the table is read bottom up when mirrored
+    bool reversed = false;         // read backwards along rows
+  };
+  bool Plan(int w, int h, double x0, double y0, Planned& out);
+  static void Run(const Planned& p, uint8_t* target, int stride);
+  static void Prefetch(const Planned& p);
   Axis MakeAxis(double size, bool mirror) const;
   Pick PickPhase(const Axis& a, int first, double edge) const;
   const uint8_t* Table(int ix, int iy);

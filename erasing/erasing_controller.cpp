@@ -28,7 +28,8 @@ void ErasingController::Initialize() {
   // eraser change would leave later stages reading a released texture.
   if (drawPositions.capacity() == 0) drawPositions.reserve(256);
   if (!brushRenderTexture)
-    brushRenderTexture = RenderTexture::Create(kBrushTextureSize, kBrushTextureSize, 0, TextureFormat::R8);
+    brushRenderTexture = RenderTexture::Create(kBrushTextureSize, kBrushTextureSize, 0, TextureFormat::R8,
+                                               PaddedStride(kBrushTextureSize, TextureFormat::R8));
   brushRenderTexture->name = "BrushRenderTexture";
   EraseBrushController* brush = brushController.get();
   if (!brush) {

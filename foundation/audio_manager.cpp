@@ -1,5 +1,7 @@
 #include "foundation/audio_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 
@@ -12,6 +14,7 @@ void AudioManager::Reflect(FieldVisitor& v) {
   v("musicSource", musicSource);
   v("audioSourcePrefab", audioSourcePrefab);
   v("preSpawnCount", preSpawnCount);
+  v("maxPoolSize", maxPoolSize);
 }
 
 AudioManager* AudioManager::Instance() {
@@ -55,20 +58,37 @@ AudioSource* AudioManager::NewMember() {
     member = go->AddComponent<AudioSource>();
   }
   audioSourcePool.emplace_back(member);
+  playing_.emplace_back();
   return member;
 }
 
-AudioSource* AudioManager::Spawn() {
-  for (const Ref<AudioSource>& ref : audioSourcePool) {
-    AudioSource* member = ref.get();
-    if (member && !member->gameObject()->activeSelf()) {
-      member->gameObject()->SetActive(true);
-      return member;
+AudioSource* AudioManager::Spawn(bool loop) {
+  playing_.resize(audioSourcePool.size());
+  AudioSource* member = nullptr;
+  size_t at = 0, oldest = audioSourcePool.size();
+  for (; at < audioSourcePool.size(); ++at) {
+    AudioSource* m = audioSourcePool[at].get();
+    if (!m) continue;
+    if (!m->gameObject()->activeSelf()) {
+      member = m;
+      break;
     }
+    if (!playing_[at].loop && (oldest == audioSourcePool.size() || playing_[at].play < playing_[oldest].play))
+      oldest = at;
   }
-  AudioSource* member = NewMember();
-  if (!isSoundEnabled) member->SetMute(true);
+  if (!member && static_cast<int>(audioSourcePool.size()) < std::max(1, maxPoolSize)) {
+    member = NewMember();
+    at = audioSourcePool.size() - 1;
+    if (!isSoundEnabled) member->SetMute(true);
+  } else if (!member && oldest < audioSourcePool.size()) {
+    member = audioSourcePool[oldest].get();
+    at = oldest;
+    member->Stop();
+  } else if (!member) {
+    return nullptr;
+  }
   member->gameObject()->SetActive(true);
+  playing_[at] = {++plays_, loop};
   return member;
 }
 
@@ -90,17 +110,25 @@ AudioSource* AudioManager::PlaySFX(SFXId key, bool loop) {
   }
   AudioClipPtr clip = self->Lookup(self->soundDictionary, key, "SFX");
   if (!clip) return nullptr;
-  AudioSource* member = self->Spawn();
+  AudioSource* member = self->Spawn(loop);
+  if (!member) {
+    log::Warning("Every effect source loops: SFX {} not played", ToString(key));
+    return nullptr;
+  }
   member->clip = clip;
   member->SetLoop(loop);
   member->Play();
-  if (!loop) self->StartRoutine(self->Release(Ref<AudioSource>(member), clip->lengthSeconds()));
+  if (!loop) self->StartRoutine(self->Release(Ref<AudioSource>(member), self->plays_, clip->lengthSeconds()));
   return member;
 }
 
-Routine AudioManager::Release(Ref<AudioSource> member, double seconds) {
+Routine AudioManager::Release(Ref<AudioSource> member, uint64_t play, double seconds) {
   co_await WaitForSeconds(seconds);
-  if (AudioSource* m = member.get()) m->gameObject()->SetActive(false);
+  AudioSource* m = member.get();
+  if (!m) co_return;
+  for (size_t i = 0; i < audioSourcePool.size() && i < playing_.size(); ++i)
+    if (audioSourcePool[i].get() == m && playing_[i].play != play) co_return;  // taken over since
+  m->gameObject()->SetActive(false);
 }
 
 void AudioManager::PlayBGM(BGMId key, bool forceReplay) {

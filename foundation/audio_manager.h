@@ -1,6 +1,7 @@
 #pragma once
 // Plays the game's effects and music by identifier. Effects come from a pool of reusable
-// sources (a member is free while its object is inactive), one-shots that report their end go
+// sources (a member is free while its object is inactive) of at most `maxPoolSize`; when all
+// are busy the effect started longest ago gives way. One-shots that report their end go
 // to `soundSource`, music to `musicSource`. One manager for the whole process: it survives scene
 // changes and later managers remove themselves.
 #include <cstdint>
@@ -26,6 +27,7 @@ class AudioManager : public SingletonComponent<AudioManager> {
   Ref<AudioSource> musicSource;
   Ref<AudioSource> audioSourcePrefab;  // template of the pool members; a plain source when none
   int preSpawnCount = 0;
+  int maxPoolSize = 16;  // sources in the pool at most (a burst of effects cannot grow it further)
 
   // Run-time.
   std::vector<Ref<AudioSource>> audioSourcePool;  // in creation order
@@ -39,8 +41,9 @@ class AudioManager : public SingletonComponent<AudioManager> {
   static AudioManager* Instance();
 
   // Plays `key` on a pool member and returns it. A non-looping member is free again after the
-  // clip's length; a looping one belongs to the caller. nullptr (logged) without a manager or
-  // a clip for `key`.
+  // clip's length; a looping one belongs to the caller. With the pool full and busy, the
+  // non-looping effect started first is cut for it. nullptr (logged) without a manager, a clip
+  // for `key`, or a member that may be taken (all looping).
   static AudioSource* PlaySFX(SFXId key, bool loop = false);
   // Plays the track on the music source unless that very track is already playing.
   static void PlayBGM(BGMId key, bool forceReplay = false);
@@ -70,13 +73,21 @@ class AudioManager : public SingletonComponent<AudioManager> {
  private:
   void Initialize();
   AudioSource* NewMember();
-  AudioSource* Spawn();
+  AudioSource* Spawn(bool loop);
   template <class Id>
   AudioClipPtr Lookup(const std::unordered_map<Id, AudioClipPtr>& table, Id key, const char* what) const;
-  Routine Release(Ref<AudioSource> member, double seconds);
+  Routine Release(Ref<AudioSource> member, uint64_t play, double seconds);
   TweenHandle FadeMusic(float to, float duration);
 
   bool initialized_ = false;
+  // Per member of audioSourcePool: the number of the play it runs (0: none yet) and whether it
+  // loops. A release of an earlier play leaves a member that was taken over alone.
+  struct Playing {
+    uint64_t play = 0;
+    bool loop = false;
+  };
+  std::vector<Playing> playing_;
+  uint64_t plays_ = 0;
 };
 
 }  // namespace qv

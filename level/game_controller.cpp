@@ -280,6 +280,7 @@ GameObject* GameController::BuildLevel(const LevelPlace& place, std::string& pro
               std::to_string(levelPrefabArray.size()) + " templates)";
     return nullptr;
   }
+  ReturnFreedMemory();  // the last level and its subscene are gone by now
   GameObject* instance = nullptr;
   try {
     instance = Instantiate(*levelPrefabArray[t]);

@@ -198,8 +198,9 @@ void StrokeFeedback::OnStrokeFailed() {
     if (!mask || !mask->IsCreated() || mask->format() != TextureFormat::R8) continue;
     Ghost g;
     g.mask = ref;
-    g.stroke.assign(mask->data(), mask->data() + static_cast<size_t>(mask->width()) * mask->height());
-    g.picture = RenderTexture::Create(mask->width(), mask->height(), 0, TextureFormat::R8);
+    // The picture takes the mask's row layout, so the two are copied and faded as whole buffers.
+    g.stroke.assign(mask->data(), mask->data() + static_cast<size_t>(mask->stride()) * mask->height());
+    g.picture = RenderTexture::Create(mask->width(), mask->height(), 0, TextureFormat::R8, mask->stride());
     g.picture->name = "StrokePicture";
     std::copy(g.stroke.begin(), g.stroke.end(), g.picture->MutableData());
     m->ShowInstead(g.picture);

@@ -76,8 +76,10 @@ TexturePtr Solid(float v) {
 
 double AlphaSum(const Texture& t) {
   double s = 0;
-  const uint8_t* p = t.data();
-  for (int i = 0; i < t.width() * t.height(); ++i) s += p[i * 4 + 3];
+  for (int y = 0; y < t.height(); ++y) {
+    const uint8_t* p = t.data() + static_cast<size_t>(y) * t.stride();
+    for (int x = 0; x < t.width(); ++x) s += p[x * 4 + 3];
+  }
   return s;
 }
 

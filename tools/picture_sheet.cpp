@@ -16,7 +16,7 @@ TexturePtr Shrink(const Texture& src, int f) {
       int acc[4] = {0, 0, 0, 0};
       for (int j = 0; j < f; ++j)
         for (int i = 0; i < f; ++i) {
-          const uint8_t* p = s + ((static_cast<size_t>(y * f + j) * src.width()) + x * f + i) * bpp;
+          const uint8_t* p = s + static_cast<size_t>(y * f + j) * src.stride() + static_cast<size_t>(x * f + i) * bpp;
           for (int c = 0; c < 3; ++c) acc[c] += p[bpp == 1 ? 0 : c];
           acc[3] += bpp == 4 ? p[3] : 255;
         }

@@ -16,4 +16,8 @@ struct AssetMemory {
 AssetMemory LiveAssetMemory();
 std::string Describe(const AssetMemory& m);
 
+// Hands the allocator's free pages back to the system (between levels: what the last level
+// freed would otherwise stay resident, scattered among live blocks, for the next to reuse).
+void ReturnFreedMemory();
+
 }  // namespace qv

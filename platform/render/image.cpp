@@ -18,7 +18,9 @@ namespace {
 TexturePtr FromStb(unsigned char* px, int w, int h, int channels, const std::string& name) {
   TextureFormat fmt = channels == 1 ? TextureFormat::R8 : channels == 3 ? TextureFormat::RGB24 : TextureFormat::RGBA32;
   auto tex = std::make_shared<Texture>(w, h, fmt);
-  std::memcpy(tex->MutableData(), px, static_cast<size_t>(w) * h * BytesPerPixel(fmt));
+  uint8_t* out = tex->MutableData();
+  const size_t row = static_cast<size_t>(tex->rowBytes());
+  for (int y = 0; y < h; ++y) std::memcpy(out + y * static_cast<size_t>(tex->stride()), px + y * row, row);
   tex->name = name;
   return tex;
 }

@@ -6,8 +6,10 @@
 //
 // Pixel conventions: texture rows are stored top row first (as in image files); texture
 // coordinate v = 0 is the bottom edge. Clip space y = +1 is the top row of a target.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,10 +37,27 @@ struct IntRect {
   bool operator==(const IntRect&) const = default;
 };
 
-// A texture or render target. Pixels are 8 bits per channel, rows top first.
+// Pixel memory starts on a cache line, so row kernels can use aligned vectors.
+template <class T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlign{64};
+  CacheLineAllocator() = default;
+  template <class U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+  void deallocate(T* p, size_t) { ::operator delete(p, kAlign); }
+  template <class U>
+  bool operator==(const CacheLineAllocator<U>&) const { return true; }
+};
+using PixelBuffer = std::vector<uint8_t, CacheLineAllocator<uint8_t>>;
+
+// A texture or render target. Pixels are 8 bits per channel, rows top first, `stride()` bytes
+// apart: packed unless made with a longer row (see PaddedStride).
 class Texture {
  public:
-  Texture(int width, int height, TextureFormat format);
+  // `rowStride` 0: packed rows (width x bytes per pixel).
+  Texture(int width, int height, TextureFormat format, int rowStride = 0);
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -47,7 +66,8 @@ class Texture {
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
   int bytesPerPixel() const { return bpp_; }
-  int stride() const { return width_ * bpp_; }
+  int stride() const { return stride_; }  // bytes from one row to the next
+  int rowBytes() const { return width_ * bpp_; }
   bool IsCreated() const { return !pixels_.empty() || width_ * height_ == 0; }
 
   FilterMode filterMode = FilterMode::Bilinear;
@@ -59,8 +79,9 @@ class Texture {
   // Writable pixels without touching the written area: the caller marks what it wrote.
   uint8_t* RawData() { return pixels_.data(); }
 
-  // The pixels as RGBA32 rows: the texture's own for RGBA32, an opaque copy for RGB24 (made
-  // on first use and again after the content changes), nullptr for R8.
+  // The pixels as packed RGBA32 rows: the texture's own for packed RGBA32, a copy for RGB24
+  // (opaque) and padded RGBA32 (made on first use and again after the content changes),
+  // nullptr for R8.
   const uint8_t* rgbaData() const;
   // Per row of rgbaData(): the columns [first, last) holding any alpha above zero (first >=
   // last: none), made when a content is asked for the second time. nullptr for R8 and
@@ -109,7 +130,8 @@ class Texture {
   int width_, height_;
   TextureFormat format_;
   int bpp_;
-  std::vector<uint8_t> pixels_;
+  int stride_;
+  PixelBuffer pixels_;
   IntRect dirty_;
   uint64_t version_ = 0;
   void Bump();
@@ -125,13 +147,19 @@ using TexturePtr = std::shared_ptr<Texture>;
 // What decides a texture's texels when sampled: identity, size, format, filter and content.
 void AppendDrawKey(std::vector<uint64_t>& key, const Texture* t);
 
+// A row length for a texture that stamps and blends read and write a row at a time: rows a
+// multiple of 1024 bytes apart put every fourth row on the same 4 KiB page offset, so a load
+// of one waits on stores to another (4K aliasing), and all rows share a few cache sets.
+int PaddedStride(int width, TextureFormat format);
+
 // A texture that can be drawn into. `depth` is the depth buffer's bit count (0 = none); the
 // 2D pipeline keeps it for clears but does not test against it.
 class RenderTexture : public Texture {
  public:
-  RenderTexture(int width, int height, int depth, TextureFormat format);
-  static std::shared_ptr<RenderTexture> Create(int width, int height, int depth, TextureFormat format) {
-    return std::make_shared<RenderTexture>(width, height, depth, format);
+  RenderTexture(int width, int height, int depth, TextureFormat format, int rowStride = 0);
+  static std::shared_ptr<RenderTexture> Create(int width, int height, int depth, TextureFormat format,
+                                               int rowStride = 0) {
+    return std::make_shared<RenderTexture>(width, height, depth, format, rowStride);
   }
   int depth() const { return depth_; }
   std::vector<float>& depthBuffer() { return depthBuffer_; }

@@ -57,7 +57,7 @@ template <class Span>
 void RasterizeSpans(const DrawCall& call, const Mat4& mvp, Span&& span) {
   RenderTexture& t = *call.target;
   if (!t.IsCreated() || t.width() == 0 || t.height() == 0 || !call.mesh) return;
-  const int W = t.width(), H = t.height(), bpp = t.bytesPerPixel();
+  const int W = t.width(), H = t.height();
   std::vector<ScreenVertex>& sv = Scratch();
   TransformVertices(call, mvp, W, H, sv);
   const auto& tris = call.mesh->triangles;
@@ -156,7 +156,7 @@ void RasterizeSpans(const DrawCall& call, const Mat4& mvp, Span&& span) {
       v0.b = a->var.b + gx.b * xc + gy.b * ycf;
       v0.a = a->var.a + gx.a * xc + gy.a * ycf;
       span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi), v0, gx,
-           base + static_cast<size_t>(y) * W * bpp);
+           base + static_cast<size_t>(y) * t.stride());
       wx0 = std::min(wx0, static_cast<int>(lo)), wx1 = std::max(wx1, static_cast<int>(hi));
       wy0 = std::min(wy0, static_cast<int>(y)), wy1 = static_cast<int>(y);
     }

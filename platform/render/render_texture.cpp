@@ -44,10 +44,15 @@ LiveSet& Living() {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, TextureFormat format)
+Texture::Texture(int width, int height, TextureFormat format, int rowStride)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), bpp_(BytesPerPixel(format)) {
   if (width < 0 || height < 0) log::Error("Texture: negative size {} x {}, made empty", width, height);
-  pixels_.assign(static_cast<size_t>(width_) * height_ * bpp_, 0);
+  stride_ = width_ * bpp_;
+  if (rowStride != 0 && (rowStride < stride_ || rowStride % bpp_ != 0))
+    log::Error("Texture: row stride {} does not fit {} pixels of {} bytes, rows packed", rowStride, width_, bpp_);
+  else if (rowStride != 0)
+    stride_ = rowStride;
+  pixels_.assign(static_cast<size_t>(stride_) * height_, 0);
   Bump();
   std::lock_guard g(Living().lock);
   Living().textures.insert(this);
@@ -76,25 +81,27 @@ uint8_t* Texture::MutableData() {
 }
 
 void Texture::Release() {
-  std::vector<uint8_t>().swap(pixels_);
+  PixelBuffer().swap(pixels_);
   std::vector<uint8_t>().swap(rgba_);
   std::vector<RowCover>().swap(cover_);
-  width_ = height_ = 0;
+  width_ = height_ = stride_ = 0;
   dirty_ = {};
   Bump();
 }
 
 const uint8_t* Texture::rgbaData() const {
-  if (format_ == TextureFormat::RGBA32) return pixels_.data();
-  if (format_ != TextureFormat::RGB24 || pixels_.empty()) return nullptr;
+  if (format_ == TextureFormat::RGBA32 && stride_ == width_ * 4) return pixels_.data();
+  if (format_ == TextureFormat::R8 || pixels_.empty()) return nullptr;
   if (rgbaVersion_ != version_ || rgba_.size() != static_cast<size_t>(width_) * height_ * 4) {
-    const size_t n = static_cast<size_t>(width_) * height_;
-    rgba_.resize(n * 4);
-    for (size_t i = 0; i < n; ++i) {
-      rgba_[i * 4] = pixels_[i * 3];
-      rgba_[i * 4 + 1] = pixels_[i * 3 + 1];
-      rgba_[i * 4 + 2] = pixels_[i * 3 + 2];
-      rgba_[i * 4 + 3] = 255;
+    rgba_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* s = pixels_.data() + static_cast<size_t>(y) * stride_;
+      uint8_t* d = rgba_.data() + static_cast<size_t>(y) * width_ * 4;
+      if (format_ == TextureFormat::RGBA32) {
+        std::memcpy(d, s, static_cast<size_t>(width_) * 4);
+        continue;
+      }
+      for (int x = 0; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
     }
     rgbaVersion_ = version_;
   }
@@ -158,7 +165,7 @@ void PropertySet::AppendDrawKey(std::vector<uint64_t>& key) const {
 
 Color Texture::GetPixel(int x, int y) const {
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return colors::Clear;
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bpp_];
+  const uint8_t* p = &pixels_[static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * bpp_];
   constexpr float k = 1.0f / 255.0f;
   switch (format_) {
     case TextureFormat::R8: return Color(p[0] * k, p[0] * k, p[0] * k, p[0] * k);
@@ -170,7 +177,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const Color& c) {
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * bpp_];
+  uint8_t* p = &pixels_[static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) * bpp_];
   auto b = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
   switch (format_) {
     case TextureFormat::R8: p[0] = b(c.r); break;
@@ -218,8 +225,14 @@ void Texture::Fill(const Color& c) {
   else MarkAllDirty();
 }
 
-RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format)
-    : Texture(width, height, format), depth_(depth) {
+int PaddedStride(int width, TextureFormat format) {
+  const int bpp = BytesPerPixel(format), row = std::max(0, width) * bpp;
+  // 64 pixels more: whole cache lines, and still whole pixels.
+  return row > 0 && row % 1024 == 0 ? row + 64 * bpp : row;
+}
+
+RenderTexture::RenderTexture(int width, int height, int depth, TextureFormat format, int rowStride)
+    : Texture(width, height, format, rowStride), depth_(depth) {
   if (depth > 0) depthBuffer_.assign(static_cast<size_t>(width_) * height_, 1.0f);
 }
 

@@ -336,7 +336,7 @@ class UVSpaceMaskShader : public Shader {
           if (dlo > dhi) continue;
         }
 
-        uint8_t* row = mask + static_cast<size_t>(Y) * W;
+        uint8_t* row = mask + static_cast<size_t>(Y) * dst.stride();
         const int64_t bw1 = bv.w - 1, bh1 = bv.h - 1;
         // Runs over uniform blocks are filled or skipped whole; mixed runs are halved down
         // to a few texels and then sampled.

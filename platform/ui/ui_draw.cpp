@@ -201,7 +201,7 @@ void Resample(const Texture& tex, float sx0, float sy0, float sx1, float sy1, ui
   std::vector<float> src(static_cast<size_t>(cols) * 4);
   std::vector<float> mid(static_cast<size_t>(std::max(0, r1 - r0)) * ww * 4, 0.0f);
   for (int y = r0; y < r1; ++y) {
-    const uint8_t* row = tex.data() + (static_cast<size_t>(ly + y) * tex.width() + lx) * bpp;
+    const uint8_t* row = tex.data() + static_cast<size_t>(ly + y) * tex.stride() + lx * bpp;
     for (int x = 0; x < cols; ++x) Fetch(row + x * bpp, tex.format(), &src[static_cast<size_t>(x) * 4]);
     float* out = &mid[static_cast<size_t>(y - r0) * ww * 4];
     for (int j = win.x0; j < win.x1; ++j) {
@@ -313,10 +313,13 @@ struct Stretch {
   IntRect win;
   bool sliced = false;
   Vec4 borderPx{0};
-  // Premultiplied RGBA of the window, rows top first: as stretched, and with the colour laid over.
+  // Premultiplied RGBA of the window, rows top first: as stretched, and with the colour laid
+  // over (empty for white, which changes nothing: most images would hold the same pixels twice).
   std::vector<uint8_t> base;
   std::vector<uint8_t> px;
   uint64_t tintKey = ~0ull;
+  bool tinted = false;
+  const uint8_t* Pixels() const { return tinted ? px.data() : base.data(); }
   // Per row: the covered span [first, last) and its fully opaque run [opaque0, opaque1).
   struct Row {
     int first, last, opaque0, opaque1;
@@ -327,7 +330,7 @@ struct Stretch {
   void Build(const Sprite& s, int width, int height, bool slice, Vec4 bpx, const IntRect& window);
   void Solid(int width, int height);
   void Spans();
-  // px = base times the colour (premultiplied), redone only when the colour changes.
+  // Pixels() = base times the colour (premultiplied), redone only when the colour changes.
   void Tint(const Modulate& m);
   bool Matches(const Sprite* s, int width, int height, bool slice, Vec4 bpx, Vec4 border, const IntRect& window) const {
     return sprite == s && texture == s->texture().get() && spriteVersion == s->version() &&
@@ -371,10 +374,11 @@ struct Image::Cache : Stretch {
 
 void Stretch::Tint(const Modulate& m) {
   const uint64_t key = (uint64_t(m.r) << 48) | (uint64_t(m.g) << 32) | (uint64_t(m.b) << 16) | m.a;
-  if (key == tintKey && px.size() == base.size()) return;
+  if (key == tintKey) return;
   tintKey = key;
-  if (m.identity) {
-    px = base;
+  tinted = !m.identity;
+  if (!tinted) {
+    std::vector<uint8_t>().swap(px);
   } else {
     px.resize(base.size());
     const uint32_t mul[4] = {m.r, m.g, m.b, m.a};
@@ -387,7 +391,7 @@ void Stretch::Spans() {
   const int ww = win.Width(), wh = win.Height();
   rows.assign(static_cast<size_t>(wh), Row{0, 0, 0, 0});
   for (int y = 0; y < wh; ++y) {
-    const uint8_t* p = &px[static_cast<size_t>(y) * ww * 4];
+    const uint8_t* p = Pixels() + static_cast<size_t>(y) * ww * 4;
     Row r{ww, 0, 0, 0};
     int runStart = -1, bestLen = 0;
     for (int x = 0; x < ww; ++x) {
@@ -496,7 +500,7 @@ void BlitCache(Texture& target, const Image::Cache& c, int left, int top, IntRec
     const auto& r = c.rows[static_cast<size_t>(y - Y0)];
     const int x0 = std::max(area.x0, X0 + r.first), x1 = std::min(area.x1, X0 + r.last);
     if (x0 >= x1) continue;
-    const uint8_t* s = &c.px[(static_cast<size_t>(y - Y0) * ww + (x0 - X0)) * 4];
+    const uint8_t* s = c.Pixels() + (static_cast<size_t>(y - Y0) * ww + (x0 - X0)) * 4;
     uint8_t* d = px + y * stride + static_cast<size_t>(x0) * 4;
     if (a256 != 256) {
       BlendRow(d, s, x1 - x0, a256);
@@ -572,7 +576,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
 
   auto ensure = [&](int w, int h, float pixelScale, const IntRect& window) {
     if (!sprite || !sprite->texture()) {
-      if (!cache_ || cache_->sprite || cache_->w != w || cache_->h != h || cache_->px.empty()) {
+      if (!cache_ || cache_->sprite || cache_->w != w || cache_->h != h || cache_->base.empty()) {
         if (!cache_) cache_ = std::make_unique<Cache>();
         cache_->Solid(w, h);
       }
@@ -648,7 +652,7 @@ void Image::Draw(Texture& target, const UiNode& node) {
         if (fillMethod == FillMethod::Vertical && (fillOrigin == 1 ? v > fill : v < 1 - fill)) continue;
         if (radial && !rf.Inside(x + 0.5f, y + 0.5f)) continue;
       }
-      SampleRGBA(cache_->px.data(), cache_->w, cache_->h, u * cache_->w, v * cache_->h, s);
+      SampleRGBA(cache_->Pixels(), cache_->w, cache_->h, u * cache_->w, v * cache_->h, s);
       if (s[3] < 0.5f) continue;
       const uint32_t a = (static_cast<uint32_t>(s[3] + 0.5f) * a256) >> 8;
       if (a == 0) continue;

@@ -68,7 +68,7 @@ TEST_F(EraserBrushTest, SkinScaleSizesTheStampOnTheBrushTarget) {
     Lit lit;
     for (int y = 0; y < t.height(); ++y)
       for (int x = 0; x < t.width(); ++x)
-        if (t.data()[y * t.width() + x]) {
+        if (t.data()[y * t.stride() + x]) {
           x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
           ++lit.count;
         }
@@ -118,6 +118,7 @@ TexturePtr Lopsided(int size, bool evenX) {
 // Stamps at random sub-pixel places for each brush and size, compared with exact bilinear
 // sampling: round brushes (whose mirrored phases share tables), lopsided ones (which share
 // none, or only along one axis), on targets whose rows are and are not whole 32-byte chunks.
+// The same stamps into a target with padded rows give the same pixels and leave the padding.
 TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> pos(-20, 100);
@@ -131,24 +132,35 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
         const BrushImage plane = BrushImage::From(*image);
         BrushStampKernel k;
         k.Prepare(*image, size, size * 0.75);
-        const int H = 140;
-        std::vector<uint8_t> got(W * H, 0);
+        const int H = 140, padded = W + 45;
+        std::vector<uint8_t> got(W * H, 0), wide(padded * H, 0);
         std::vector<double> want(W * H, 0);
+        std::vector<Vec2> corners;
+        IntRect all;
         for (int s = 0; s < 40; ++s) {
-          const double x0 = pos(rng), y0 = pos(rng);
-          k.Stamp(got.data(), W, H, x0, y0);
+          const Vec2 c(static_cast<float>(pos(rng)), static_cast<float>(pos(rng)));
+          corners.push_back(c);
+          all = all.Union(k.Stamp(got.data(), W, H, W, c.x, c.y));
           for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-              want[y * W + x] = std::max(want[y * W + x], plane.StampValue(x0, y0, size, size * 0.75, x, y));
+              want[y * W + x] = std::max(want[y * W + x], plane.StampValue(c.x, c.y, size, size * 0.75, x, y));
         }
+        // The strip at once (each stamp planned while the one before is written), into padded rows.
+        EXPECT_EQ(k.StampMany(wide.data(), W, H, padded, corners), all);
         double worst = 0;
         for (int i = 0; i < W * H; ++i) worst = std::max(worst, std::abs(got[i] / 255.0 - want[i]));
         EXPECT_LE(worst, 1.0 / 255 + 1e-9) << what << " size " << size << " width " << W << " phases " << k.phases();
+        int differ = 0, padding = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < padded; ++x) (x < W ? differ : padding) += wide[y * padded + x] != (x < W ? got[y * W + x] : 0);
+        EXPECT_EQ(differ, 0) << what << " size " << size << ": padded rows hold other pixels";
+        EXPECT_EQ(padding, 0) << what << " size " << size << ": written past the row";
       }
 }
 
 // The shader stamps the controller's strip through the kernel and agrees with the generic
 // brush shader; a strip it cannot take (a rotated camera) still draws, through the generic one.
+// Both draw the same pixels into a target with padded rows (as the brush target has).
 TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
   brush->UpdateMesh({Vec2(0.013f, 0.021f), Vec2(-1.337f, 2.1f), Vec2(2.5f, -4.0f)});
   auto generic = Material::Create(shader_names::kBrush);
@@ -156,12 +168,14 @@ TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
   generic->SetMatrix("_VPMatrix", camera->viewProjectionMatrix());
   auto stamp = Material::Create(shader_names::kBrushStamp);
   stamp->SetTexture("_MainTex", brush->GetSprite()->texture());
-  auto draw = [&](Material& m, const Mat4& vp) {
+  auto draw = [&](Material& m, const Mat4& vp, int stride = 0) {
     m.SetMatrix("_VPMatrix", vp);
-    auto t = RenderTexture::Create(1024, 1024, 0, TextureFormat::R8);
+    auto t = RenderTexture::Create(1024, 1024, 0, TextureFormat::R8, stride);
     Graphics::DrawMesh(*t, *brush->brushMesh, Mat4(1), m);
     return t;
   };
+  const int padded = PaddedStride(1024, TextureFormat::R8);
+  ASSERT_GT(padded, 1024);
   const Mat4 vp = camera->viewProjectionMatrix();
   const Mat4 rotated = vp * glm::rotate(Mat4(1), 0.3f, Vec3(0, 0, 1));
   for (const Mat4& m : {vp, rotated}) {
@@ -174,6 +188,12 @@ TEST_F(EraserBrushTest, StampShaderMatchesTheGenericBrush) {
     EXPECT_GT(lit, 3 * 1000);
     EXPECT_LE(worst, 2) << "generic float sampling and the kernel differ by rounding only";
     EXPECT_EQ(a->dirtyRect().Intersect(b->dirtyRect()), b->dirtyRect());
+    for (Material* mat : {generic.get(), stamp.get()}) {
+      auto wide = draw(*mat, m, padded);
+      EXPECT_EQ(wide->stride(), padded);
+      EXPECT_EQ(PackedPixels(*wide), PackedPixels(mat == stamp.get() ? *b : *a)) << mat->shader()->name();
+      EXPECT_EQ(wide->dirtyRect(), (mat == stamp.get() ? b : a)->dirtyRect());
+    }
   }
 }
 

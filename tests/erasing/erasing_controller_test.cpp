@@ -188,7 +188,7 @@ TEST_F(ErasingControllerTest, BrushTargetIsClearedWhereTheLastPassDrew) {
   RenderTexture::SetActive(nullptr);
   const RenderTexture& t = *controller->brushRenderTexture;
   EXPECT_GT(NonZero(t), 0);
-  EXPECT_TRUE(std::equal(t.data(), t.data() + 1024 * 1024, fresh->data()));
+  EXPECT_EQ(PackedPixels(t), PackedPixels(*fresh));
   EXPECT_EQ(t.dirtyRect(), fresh->dirtyRect());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/render/render_scene.h"
 #include "progress/eraser_catalogue.h"
 #include "support/process_fixture.h"
+#include "support/texture_pixels.h"
 
 namespace qv::test {
 
@@ -153,7 +154,8 @@ class ErasingScene : public qv::test::ProcessFixture {
   }
   static int NonZero(const Texture& t) {
     int n = 0;
-    for (int i = 0; i < t.width() * t.height(); ++i) n += t.data()[i * t.bytesPerPixel()] != 0;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) n += t.data()[y * t.stride() + x * t.bytesPerPixel()] != 0;
     return n;
   }
 

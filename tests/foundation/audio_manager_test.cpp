@@ -90,6 +90,39 @@ TEST_F(AudioManagerTest, PoolGrowsByOneWhenEveryMemberIsBusyAndIsReusedAfter) {
   EXPECT_EQ(manager->audioSourcePool.size(), 3u) << "steady play creates nothing";
 }
 
+// A burst of effects cannot grow the pool past its bound: the effect started first is cut, and
+// its pending release must not end the effect that took its source over.
+TEST_F(AudioManagerTest, FullPoolCutsTheOldestEffectInsteadOfGrowing) {
+  manager->maxPoolSize = 3;
+  AudioSource* first = AudioManager::PlaySFX(SFXId::Erase_Complete);  // 0.5 s: released at frame 30
+  Frames(5);
+  AudioSource* second = AudioManager::PlaySFX(SFXId::Erase_Complete);
+  AudioSource* third = AudioManager::PlaySFX(SFXId::Erase_Complete);
+  ASSERT_EQ(manager->audioSourcePool.size(), 3u);
+  EXPECT_EQ(FreeMembers(), 0);
+
+  AudioSource* fourth = AudioManager::PlaySFX(SFXId::ClaimReward);  // 0.75 s: until frame 50
+  EXPECT_EQ(manager->audioSourcePool.size(), 3u) << "the bound holds";
+  EXPECT_EQ(fourth, first) << "the oldest effect gives way";
+  EXPECT_EQ(fourth->clip, reward);
+  EXPECT_TRUE(fourth->isPlaying());
+  EXPECT_NEAR(fourth->time(), 0.0, 1e-6) << "from the start of the new clip";
+  EXPECT_EQ(AudioManager::PlaySFX(SFXId::Button), second) << "then the next oldest";
+
+  Frames(30);  // frame 35: the first play's release is past, the takeover's is not
+  EXPECT_TRUE(fourth->gameObject()->activeSelf());
+  EXPECT_TRUE(fourth->isPlaying());
+  EXPECT_FALSE(third->gameObject()->activeSelf()) << "an effect left alone ends at its time";
+  Frames(15);
+  EXPECT_FALSE(fourth->gameObject()->activeSelf());
+  EXPECT_EQ(manager->audioSourcePool.size(), 3u);
+
+  // Looping members belong to their callers and are never cut: with all three looping, nothing plays.
+  for (int i = 0; i < 3; ++i) ASSERT_NE(AudioManager::PlaySFX(SFXId::Button, true), nullptr);
+  EXPECT_EQ(AudioManager::PlaySFX(SFXId::Button), nullptr);
+  for (auto& m : manager->audioSourcePool) EXPECT_TRUE(m->loop() && m->isPlaying());
+}
+
 TEST_F(AudioManagerTest, LoopingEffectIsNeverReleasedByTheManager) {
   AudioSource* s = AudioManager::PlaySFX(SFXId::Button, true);
   ASSERT_NE(s, nullptr);

@@ -83,7 +83,8 @@ class MaskFixture : public qv::test::ProcessFixture {
 
   static int CountAbove(const Texture& t, int threshold) {
     int n = 0;
-    for (int i = 0; i < t.width() * t.height(); ++i) n += t.data()[i * t.bytesPerPixel()] > threshold;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) n += t.data()[y * t.stride() + x * t.bytesPerPixel()] > threshold;
     return n;
   }
 

@@ -85,6 +85,49 @@ TEST(Raster, BrushKeepsTheMaximumOfOverlappingStamps) {
   EXPECT_EQ(target->data()[5 * 16 + 5], 102);  // 0.4, not 0.8
 }
 
+// A texture with padded rows reads, writes, draws and saves the same pixels as a packed one; a
+// row length that cannot hold the pixels is refused (rows packed).
+TEST(Texture, PaddedRowsHoldTheSamePixels) {
+  struct Case {
+    TextureFormat format;
+    int stride;  // 0: packed
+    int want;    // the stride it gets
+  };
+  const auto dir = std::filesystem::temp_directory_path() / "qv_render_stride_test";
+  std::filesystem::create_directories(dir);
+  log::SetConsole(false);
+  for (Case c : {Case{TextureFormat::R8, 1088, 1088}, Case{TextureFormat::RGB24, 3 * 1024 + 30, 3 * 1024 + 30},
+                 Case{TextureFormat::RGBA32, 4 * 1024 + 256, 4 * 1024 + 256}, Case{TextureFormat::RGBA32, 4 * 1024 + 2, 4 * 1024},
+                 Case{TextureFormat::R8, 1000, 1024}}) {
+    SCOPED_TRACE(c.stride);
+    log::LogCapture cap;
+    auto packed = RenderTexture::Create(1024, 6, 0, c.format);
+    auto padded = RenderTexture::Create(1024, 6, 0, c.format, c.stride);
+    EXPECT_EQ(padded->stride(), c.want);
+    EXPECT_EQ(cap.Contains(log::Level::Error, "row stride"), c.want != c.stride);
+    for (auto* t : {packed.get(), padded.get()}) {
+      t->Fill(Color(0.1f, 0.2f, 0.3f, 0.4f));
+      for (int y = 0; y < 6; ++y) t->SetPixel(1023 - y * 7, y, Color(1, 0.5f, 0.25f, 1));
+      Material brush(shader_names::kBrush);
+      brush.SetTexture("_MainTex", std::make_shared<Texture>(2, 2, TextureFormat::R8));
+      brush.GetTexture("_MainTex")->Fill(Color(0.6f));
+      brush.SetMatrix("_VPMatrix", Mat4(1));
+      Graphics::DrawMesh(*t, Quad({0.5f, -1}, {1, 0}), Mat4(1), brush);
+    }
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 1024; ++x) ASSERT_EQ(padded->GetPixel(x, y), packed->GetPixel(x, y)) << x << ", " << y;
+    if (c.format != TextureFormat::R8)
+      EXPECT_TRUE(std::equal(packed->rgbaData(), packed->rgbaData() + 1024 * 6 * 4, padded->rgbaData()));
+    const std::string path = (dir / "padded.png").string();
+    ASSERT_TRUE(WritePng(path, *padded));
+    TexturePtr back = LoadPng(path);
+    ASSERT_TRUE(back);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(back->GetPixel(1023 - y * 7, y), packed->GetPixel(1023 - y * 7, y));
+  }
+  EXPECT_EQ(PaddedStride(1024, TextureFormat::R8), 1088) << "rows 1 KiB apart get a cache line more";
+  EXPECT_EQ(PaddedStride(1000, TextureFormat::R8), 1000) << "other rows stay packed";
+}
+
 TEST(Properties, BlockOverridesMaterialAndIdsAreStable) {
   const int id = Shader::PropertyToID("_SomeValue");
   EXPECT_EQ(Shader::PropertyToID("_SomeValue"), id);
