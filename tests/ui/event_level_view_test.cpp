@@ -3,6 +3,7 @@
 // the event track so the next win advances the event level.
 #include <gtest/gtest.h>
 
+#include "game_scene_fixture.h"
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
 #include "monetisation/tracker_controller.h"
@@ -19,24 +20,18 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct EventLevelViewTest : ::testing::Test {
-  Engine engine;
+struct EventLevelViewTest : test::GameScene {
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
-  CanvasController* cc = nullptr;
-  GameController* gc = nullptr;
   EventLevelViewController* view = nullptr;
 
   void SetUp() override {
     PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     AppTempData::level_event_summer = false;
-    engine.LoadScene("Game");
-    cc = CanvasController::current();
-    gc = GameController::Current();
-    ASSERT_TRUE(cc && gc);
+    LoadGame();
     view = dynamic_cast<EventLevelViewController*>(cc->eventLevelViewController.get());
     ASSERT_NE(view, nullptr) << "the main screen holds the event select";
-    for (int i = 0; i < 600 && !(gc->IsPlayingStage() && !cc->IsStartLoadingRunning()); ++i) engine.Step(kFrame);
+    StepUntil([&] { return FirstLevelUp(); }, 10.0);
     ASSERT_TRUE(gc->IsPlayingStage());
     if (TrackerController* t = TrackerController::Instance()) t->trackerReady = true;
   }

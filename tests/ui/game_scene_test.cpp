@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "game_scene_fixture.h"
 #include "erasing/erasing_controller.h"
 #include "foundation/localize.h"
 #include "level/game_controller.h"
@@ -30,37 +31,20 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct GameSceneTest : qv::test::ProcessFixture {
-  Engine engine;
+struct GameSceneTest : test::GameScene {
   InputSystem input{engine};
-  GameController* gc = nullptr;
-  CanvasController* cc = nullptr;
 
   void SetUp() override {
     PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
     FrameRenderer::Get().SetSize(540, 960);
-    engine.LoadScene("Game");
-    gc = GameController::Current();
-    cc = CanvasController::current();
-    ASSERT_NE(gc, nullptr);
-    ASSERT_NE(cc, nullptr);
+    LoadGame();
   }
   void TearDown() override {
     UserData::Unload();
     PrefsSlot().Set(nullptr);
     FrameRenderer::Get().SetSize(1080, 1920);
   }
-  template <class F>
-  bool StepUntil(F done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      engine.Step(kFrame);
-    }
-    return done();
-  }
-  void Steps(double seconds) { StepUntil([] { return false; }, seconds); }
-  bool InPlay() const { return gc->IsPlayingStage() && !cc->IsStartLoadingRunning() && !cc->IsTransitionRunning(); }
   void Tap(const RectTransform& rt) {
     const Rect r = rt.ScreenRect();
     const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};

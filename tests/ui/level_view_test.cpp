@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "game_scene_fixture.h"
 #include "foundation/audio_manager.h"
 #include "level/game_controller.h"
 #include "monetisation/remote_config_control.h"
@@ -30,22 +31,16 @@ TEST(LevelViewGridTest, RowsCountWholeRowsAndOneMoreForARemainder) {
     EXPECT_EQ(LevelViewController::RowsFor(c.levels, 4), c.rows) << c.levels;
 }
 
-struct LevelViewTest : qv::test::ProcessFixture {
-  Engine engine;
-  CanvasController* cc = nullptr;
-  GameController* gc = nullptr;
+struct LevelViewTest : test::GameScene {
   LevelViewController* view = nullptr;
 
   void SetUp() override {
     PrefsSlot().Install<MemoryPrefs>();
     UserData::Unload();
-    engine.LoadScene("Game");
-    cc = CanvasController::current();
-    gc = GameController::Current();
-    ASSERT_TRUE(cc && gc);
+    LoadGame();
     view = dynamic_cast<LevelViewController*>(cc->levelViewController.get());
     ASSERT_NE(view, nullptr);
-    for (int i = 0; i < 600 && !(gc->IsPlayingStage() && !cc->IsStartLoadingRunning()); ++i) engine.Step(kFrame);
+    StepUntil([&] { return FirstLevelUp(); }, 10.0);
     ASSERT_TRUE(gc->IsPlayingStage());
   }
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game_scene_fixture.h"
 #include "support/process_fixture.h"
 #include "erasing/eraser_brush.h"
 #include "erasing/erasing_controller.h"
@@ -47,15 +48,11 @@ struct TestClock {
   static void Remove() { SetLocalClock({}); }
 };
 
-struct SkinsScene : test::ProcessFixture {
-  static constexpr double kFrame = 1.0 / 60;
-  Engine engine;
+struct SkinsScene : test::GameScene {
   InputSystem input{engine};
   FakeAnalytics& analytics = AnalyticsSlot().Install<FakeAnalytics>();
   test::ScriptedRewardedAds ads;
   TestClock clock;
-  GameController* gc = nullptr;
-  CanvasController* cc = nullptr;
 
   void SetUp() override {
     PrefsSlot().Install<MemoryPrefs>();
@@ -75,23 +72,9 @@ struct SkinsScene : test::ProcessFixture {
   // Launches with `record` stored (empty: a first launch) and steps until a level is in play.
   void Launch(const std::string& record = "") {
     if (!record.empty()) Prefs().SetString(UserData::kPrefsKey, record);
-    engine.LoadScene("Game");
-    gc = GameController::Current();
-    cc = CanvasController::current();
-    ASSERT_NE(gc, nullptr);
-    ASSERT_NE(cc, nullptr);
+    LoadGame();
     ASSERT_TRUE(StepUntil([&] { return InPlay(); }, 8.0)) << "no level came up";
   }
-  template <class F>
-  bool StepUntil(F done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      engine.Step(kFrame);
-    }
-    return done();
-  }
-  void Steps(double seconds) { StepUntil([] { return false; }, seconds); }
-  bool InPlay() const { return gc->IsPlayingStage() && !cc->IsStartLoadingRunning() && !cc->IsTransitionRunning(); }
 
   // A finger's press and lift at the centre of a control; false when it is not on screen.
   bool Tap(Component* control) {
