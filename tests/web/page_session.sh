@@ -12,7 +12,8 @@ page_cleanup() {
   [ -n "$browser" ] && kill "$browser" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$work"
+  # Chromium's helper processes may still write to the profile for a moment after it is killed.
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work" 2>/dev/null; } || true
 }
 trap page_cleanup EXIT
 
