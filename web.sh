@@ -14,7 +14,7 @@ if [ "${1:-}" = "--serve" ]; then
   exec python3 "$ROOT/scripts/web_serve.py" "$OUT" "$@"
 fi
 
-PACKAGES=(emscripten nodejs cmake ninja-build libstb-dev libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
+PACKAGES=(emscripten nodejs cmake ninja-build libstb-dev libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev googletest
           python3-fonttools fonts-noto-core fonts-noto-cjk)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -30,9 +30,13 @@ std::vector<ScreenVertex>& Scratch();
 // benchmarks' baseline, and the yardstick tests hold the fast paths to. Off by default.
 void SetReferencePaths(bool on);
 bool ReferencePaths();
-// Off, the integer paths run their scalar loops only (same results, for tests). On by default.
+// Off, the integer paths run their scalar loops only (same results; for tests, and for
+// benchmarks against the vector loops). On by default.
 void SetVectorPaths(bool on);
 bool VectorPaths();
+// The loop the sprite path runs now: "avx2", "simd128" (WebAssembly), or "scalar" (vector
+// paths off, or none in this build or on this CPU).
+const char* SpritePathName();
 
 // The integer sprite path (shaders_sprite.cpp): "_MainTex" (RGBA or RGB, bilinear, or none)
 // times the colour factors, hidden where the R8 mask is high (smoothstep lo..hi), over an

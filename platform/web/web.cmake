@@ -26,6 +26,9 @@ quorvel_sources(PLATFORM_SRC platform/core platform/render platform/ui platform/
 quorvel_sources(PLATFORM_WEB_SRC platform/web)
 quorvel_sources(GAME_SRC foundation erasing progress monetisation monetisation/house_ads ui level tools)
 add_library(quorvel_platform OBJECT ${PLATFORM_SRC})
+# The sprite path's WebAssembly SIMD loop; the module then needs a browser with SIMD (all
+# current ones), the rest of the code is built as before.
+set_source_files_properties(platform/render/sprite_span_simd128.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
 add_library(quorvel_platform_web OBJECT ${PLATFORM_WEB_SRC})
 add_library(quorvel_game OBJECT ${GAME_SRC})
 
@@ -41,4 +44,22 @@ target_link_options(quorvel PRIVATE ${QUORVEL_WEB_FLAGS} -lidbfs.js -sALLOW_MEMO
                     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
 if(QUORVEL_WEB_DATA)
   target_link_options(quorvel PRIVATE --preload-file ${QUORVEL_WEB_DATA}@/)
+endif()
+
+# The web build's own tests, run under node by ctest here (tests/web/browser_tests.sh runs
+# them): the sprite loops' bytes. GoogleTest comes from Debian's sources, built once in here.
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_executable(test_platform_render_node tests/platform/render/sprite_paths_test.cpp)
+  target_link_libraries(test_platform_render_node PRIVATE quorvel_platform quorvel_platform_web gtest gtest_main)
+  target_link_options(test_platform_render_node PRIVATE ${QUORVEL_WEB_FLAGS} -lidbfs.js -sENVIRONMENT=node
+                      -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  enable_testing()
+  # Node's own fetch would make the module load itself as a URL; without it, from the file.
+  add_test(NAME sprite_paths_node COMMAND node --no-experimental-fetch $<TARGET_FILE:test_platform_render_node>)
+else()
+  message(WARNING "No /usr/src/googletest (Debian's googletest): the web build's node tests are left out")
 endif()

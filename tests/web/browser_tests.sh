@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser stage: the web build (out/web, ./web.sh) in headless Chromium, served from a local
-# server. The page takes level 1's picture after fixed frames and compares it with the desktop's
+# The browser stage: the web build's own tests under node (ctest in its build folder: the
+# sprite loops' bytes, WebAssembly SIMD against scalar), then the web build (out/web, ./web.sh)
+# in headless Chromium, served from a local server. The page takes level 1's picture after fixed frames and compares it with the desktop's
 # (differences only inside text boxes, where the page draws with stb_truetype), plays ten levels
 # through touches posted on its canvas ("N passed, M failed"), after a reload finds the record in
 # IndexedDB, and without IndexedDB plays on in memory, says so, and leaves the stored record be.
@@ -23,6 +24,10 @@ page_keep() {
 page_site
 cp "$ROOT/tests/web/test_page.js" "$work/site/"
 
+WEB_BUILD="${QUORVEL_WEB_BUILD:-$ROOT/build-web}"
+(cd "$WEB_BUILD" && ctest --output-on-failure --no-tests=error) > "$work/node.log" 2>&1 && node_ok=1 || { node_ok=0; cat "$work/node.log"; }
+node_summary="$(grep -E 'tests passed|tests failed' "$work/node.log" | tail -1 || true)"
+
 # The desktop's frame under the same conditions: a fresh record, repeatable run, fixed frames.
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$NATIVE" --headless --frames "$FRAMES" --record "$work/native.rec" \
   --data "$work/native-data" --shot "$work/site/native.png" > "$work/native.log" 2>&1 ||
@@ -36,9 +41,9 @@ for _ in $(seq 600); do
   sleep 0.5
 done
 
-python3 - "$work/report.jsonl" "$LEVELS" <<'PY'
+python3 - "$work/report.jsonl" "$LEVELS" "$node_ok" "$node_summary" <<'PY'
 import json, re, sys
-path, levels = sys.argv[1], int(sys.argv[2])
+path, levels, node_ok, node_summary = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4]
 phases = {}
 try:
     for line in open(path, encoding="utf-8"):
@@ -53,6 +58,7 @@ def check(ok, what, detail=""):
     checks += 1
     print(("ok     " if ok else "FAILED ") + what + (f" ({detail})" if detail else ""))
     failed += not ok
+check(node_ok, "the web build's tests under node", node_summary or "no ctest summary")
 shot = phases.get("shot", {})
 check("outside" in shot and shot["outside"] == 0, "level 1 matches the desktop's frame outside the text boxes",
       shot.get("error") or f"{shot.get('differ')} pixels differ, {shot.get('outside')} outside {shot.get('boxes')} text boxes"
