@@ -19,6 +19,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/render/image.h"
+#include "platform/render/render_raster.h"
 #include "platform/render/render_scene.h"
 #include "platform/sdl/desktop.h"
 #include "platform/services/net.h"
@@ -60,6 +61,7 @@ const char* kHelp =
     "                        revenue, header bids) from a JSON file; see README\n"
     "  --no-ads              start with no ad network: every ad load fails\n"
     "  --fps                 show the frame rate in a corner\n"
+    "  --no-simd             draw sprites with the scalar loop only, not AVX2 (benchmarks)\n"
     "  --authoring           level authors: the space key saves the camera's picture\n"
     "  --saved-screen FILE   where --authoring saves it (default SavedScreen.png)\n"
     "  --version             print the version\n"
@@ -281,6 +283,8 @@ int ParseGameOptions(int argc, char** argv, GameOptions& o) {
       o.network = NetworkOverride::ForceOffline;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--no-simd") {
+      o.noSimd = true;
     } else if (a == "--frames" || a == "--autoplay") {
       const int hi = a == "--frames" ? kMaxFrames : kMaxAutoplay;
       const char* v = value("a number");
@@ -328,6 +332,7 @@ int RunGame(const GameOptions& o, const WindowLoopHooks& hooks) {
   if (!SetUpAds(o)) return 2;
   // An unknown name was already reported; the device's language is used, as the message says.
   if (!o.language.empty()) SetLanguageOverrideByName(o.language);
+  raster::SetVectorPaths(!o.noSimd);
 
   Engine engine;
   engine.targetFrameRate = 60;

@@ -33,6 +33,7 @@ struct GameOptions {
   NetworkOverride network = NetworkOverride::None;
   std::string adsConfig;  // the house-ad network's behaviour; empty: every request fills
   bool noAds = false;     // no ad network: every load fails
+  bool noSimd = false;    // sprites drawn by the scalar loop only (benchmarks)
 };
 
 // Returns -1 to go on, otherwise the exit status (after --help, --version or a bad option).

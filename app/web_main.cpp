@@ -1,7 +1,8 @@
 // The game in a browser page: the record's folder comes back from IndexedDB first, then the
 // game scene loads and the browser's frame callback steps it. The address can ask for
 // automated play (?autoplay=N, through touches posted on the canvas), N fixed frames and a
-// still picture (?frames=N, the browser tests' screenshot) and a language (?lang=de).
+// still picture (?frames=N, the browser tests' screenshot), a language (?lang=de), and sprites
+// drawn by the scalar loop instead of WebAssembly SIMD (?simd=0, the benchmark's baseline).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/render/render_raster.h"
 #include "platform/render/render_scene.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/text.h"
@@ -112,6 +114,7 @@ void Start(bool persistent) {
     InputInjector::SetRoute(PostTouchOnCanvas);
   }
   if (const std::string lang = PageParameter("lang"); !lang.empty()) SetLanguageOverrideByName(lang);
+  raster::SetVectorPaths(PageParameter("simd") != "0");
   page->engine.targetFrameRate = 60;
   FrameRenderer::Get().SetSize(kWidth, kHeight);
   FrameRenderer::Get().Install();

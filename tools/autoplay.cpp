@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/render/asset_memory.h"
 #include "platform/render/image.h"
+#include "platform/render/render_raster.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/ui.h"
 #include "progress/eraser_catalogue.h"
@@ -334,7 +335,8 @@ AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE*
     std::vector<double>& ms = p.frameMs();
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::fprintf(out, "frame time: median %.2f ms, p99 %.2f ms over %zu frames\n", at(0.5), at(0.99), ms.size());
+    std::fprintf(out, "frame time: median %.2f ms, p99 %.2f ms over %zu frames (sprites: %s)\n", at(0.5), at(0.99), ms.size(),
+                 raster::SpritePathName());
   }
   result.stopped = p.stopped();
   if (result.stopped) std::fprintf(out, "stopped\n");
