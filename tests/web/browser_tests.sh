@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The browser stage: the web build's own tests under node (ctest in its build folder: the
 # sprite loops' bytes, WebAssembly SIMD against scalar), then the web build (out/web, ./web.sh)
-# in headless Chromium, served from a local server. The page takes level 1's picture after fixed frames and compares it with the desktop's
-# (differences only inside text boxes, where the page draws with stb_truetype), plays ten levels
-# through touches posted on its canvas ("N passed, M failed"), after a reload finds the record in
-# IndexedDB, and without IndexedDB plays on in memory, says so, and leaves the stored record be.
+# in headless Chromium, served from a local server. The page takes level 1's picture after
+# fixed frames and compares it with the desktop's (differences only inside text boxes, where the
+# page draws with stb_truetype), plays ten levels through touches posted on its canvas ("N
+# passed, M failed"), after a reload finds the record in IndexedDB, and without IndexedDB plays
+# on in memory, says so, and leaves the stored record be.
 #   browser_tests.sh NATIVE_GAME   (the desktop executable, for the reference frame)
 # QUORVEL_WEB_KEEP=DIR keeps the report, the page's picture and the desktop's in DIR.
 set -euo pipefail
