@@ -1,15 +1,10 @@
 #include "erasing/eraser_brush_stamp.h"
 
+#include "erasing/eraser_brush_stamp_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "platform/core/log.h"
 
@@ -24,122 +19,15 @@ constexpr int kMaxPhases = 256;
 // slope asks for (within a level or two instead of one).
 constexpr size_t kMaxTableBytes = size_t(8) << 20;
 
-inline void MaxScalar(uint8_t* d, const uint8_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[i]);
-}
+// Stamp positions in 32.32 fixed point: exact for the positions a strip gives (floats), and
+// cheap to take apart per stamp.
+constexpr int kFixedBits = 32;
+constexpr int64_t kFixedOne = int64_t(1) << kFixedBits, kFixedHalf = kFixedOne / 2;
+constexpr double kMaxPosition = 1 << 24;  // pixels; farther is off every target
+inline int64_t ToFixed(double v) { return static_cast<int64_t>(v * static_cast<double>(kFixedOne)); }
+inline int CeilFixed(int64_t v) { return static_cast<int>((v + kFixedOne - 1) >> kFixedBits); }
 
-// Rows are maxed in whole vectors; the last two vectors of a row may overlap (taking the
-// maximum twice changes nothing). Both are loaded before either is stored, so no load waits
-// on a store it partly overlaps.
-#if defined(__SSE2__)
-inline void MaxRowSse2(uint8_t* d, const uint8_t* s, int n) {
-  if (n < 16) return MaxScalar(d, s, n);
-  int i = 0;
-  for (; i + 32 < n; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_max_epu8(a, b));
-  }
-  const int j = n - 16;
-  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_max_epu8(a0, b0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
-}
-#endif
-
-void MaxRowsPortable(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
-#if defined(__SSE2__)
-    MaxRowSse2(d, s, n);
-#else
-    MaxScalar(d, s, n);
-#endif
-  }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QV_HAVE_AVX2_PATH 1
-__attribute__((target("avx2"))) void MaxRowsAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
-  if (n < 32) return MaxRowsPortable(d, dstride, s, sstride, n, rows);
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
-    int i = 0;
-    for (; i + 64 < n; i += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
-    }
-    const int j = n - 32;
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-  }
-}
-#endif
-
-// The same for a table read backwards along the row: d[i] = max(d[i], s[-i]).
-#ifdef QV_HAVE_AVX2_PATH
-// The 32 (16) bytes ending at p, last first.
-__attribute__((target("avx2"))) inline __m256i Load32Reversed(const uint8_t* p, __m256i rev) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 31));
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
-}
-__attribute__((target("avx2"))) inline __m128i Load16Reversed(const uint8_t* p, __m128i rev) {
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 15)), rev);
-}
-
-__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
-                                                          int rows) {
-  const __m128i rev16 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m256i rev32 = _mm256_broadcastsi128_si256(rev16);
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
-    if (n >= 32) {
-      int i = 0;
-      for (; i + 64 < n; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
-      }
-      const int j = n - 32;
-      const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-      const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-    } else if (n >= 16) {
-      const int j = n - 16;
-      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-      const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
-    } else {
-      for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
-    }
-  }
-}
-#endif
-
-using MaxRowsFn = void (*)(uint8_t*, int, const uint8_t*, int, int, int);
-MaxRowsFn PickMaxRows() {
-#ifdef QV_HAVE_AVX2_PATH
-  if (__builtin_cpu_supports("avx2")) return MaxRowsAvx2;
-#endif
-  return MaxRowsPortable;
-}
-const MaxRowsFn kMaxRows = PickMaxRows();
-// Without it, tables are not shared between mirrored phases along rows.
-MaxRowsFn PickMaxRowsReversed() {
-#ifdef QV_HAVE_AVX2_PATH
-  if (__builtin_cpu_supports("avx2")) return MaxRowsReversedAvx2;
-#endif
-  return nullptr;
-}
-const MaxRowsFn kMaxRowsReversed = PickMaxRowsReversed();
+const stamp_rows::Kernels kRows = stamp_rows::Best();
 
 }  // namespace
 
@@ -193,6 +81,8 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   imageFormat_ = image.format();
   sizeX_ = widthPx;
   sizeY_ = heightPx;
+  sizeFixedX_ = ToFixed(widthPx);
+  sizeFixedY_ = ToFixed(heightPx);
   plane_ = BrushImage::From(image);
   tables_.reset();
   if (plane_.width == 0 || !(widthPx > 0) || !(heightPx > 0) || widthPx > 8192 || heightPx > 8192) return;
@@ -221,7 +111,7 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
       symX = symX && at(x, y) == at(W - 1 - x, y);
       symY = symY && at(x, y) == at(x, H - 1 - y);
     }
-  symX = symX && kMaxRowsReversed != nullptr;
+  symX = symX && kRows.reversed != nullptr;
   tableBytes_ = static_cast<size_t>(cw_) * ch_;
   // A phase is at most half a step off in each axis: sqrt(2) / (2 q) pixels.
   q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
@@ -249,6 +139,7 @@ BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) cons
     const double whole = std::floor(size), qf = q_ * (size - whole);
     a.k = std::clamp(static_cast<int>(std::floor(qf)), 0, q_ - 1);
     a.phi = (qf - a.k) / 2;
+    a.phiFixed = ToFixed(a.phi);
     a.whole = static_cast<int>(whole);
   }
   // A table for each phase that is not the mirror of a lower one.
@@ -257,11 +148,12 @@ BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) cons
   return a;
 }
 
-inline BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, double edge) const {
+inline BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, int64_t edge) const {
   // The grid phase nearest to the first covered centre's offset from the stamp's edge; column c
   // of phase i is the pixel whose centre lies (c + (i + phi) / q) pixels past the edge.
   Pick p;
-  p.phase = static_cast<int>(std::floor((first + 0.5 - edge) * q_ - a.phi + 0.5));
+  const int64_t offset = first * kFixedOne + kFixedHalf - edge;  // (0, 1] pixel
+  p.phase = static_cast<int>((offset * q_ - a.phiFixed + kFixedHalf) >> kFixedBits);
   p.base = first;
   if (p.phase >= q_) p.phase -= q_, p.base = first - 1;
   p.table = p.phase;
@@ -313,14 +205,14 @@ void BrushStampKernel::FillAllPhases() {
 }
 
 bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
-  if (!tables_ || !std::isfinite(x0) || !std::isfinite(y0)) return false;
-  // Covered pixels: centres in [x0, x0 + size) and [y0, y0 + size).
-  const double kx0d = std::ceil(x0 - 0.5), ky0d = std::ceil(y0 - 0.5);
-  const double kx1d = std::ceil(x0 + sizeX_ - 0.5), ky1d = std::ceil(y0 + sizeY_ - 0.5);
-  if (kx1d <= 0 || ky1d <= 0 || kx0d >= w || ky0d >= h) return false;
-  const int kx0 = static_cast<int>(kx0d), ky0 = static_cast<int>(ky0d);
-  const int kx1 = static_cast<int>(kx1d), ky1 = static_cast<int>(ky1d);
-  const Pick px = PickPhase(axisX_, kx0, x0), py = PickPhase(axisY_, ky0, y0);
+  if (!tables_ || !(std::abs(x0) < kMaxPosition) || !(std::abs(y0) < kMaxPosition)) return false;
+  // Covered pixels: centres in [x0, x0 + size) and [y0, y0 + size), in fixed point (this runs
+  // per stamp).
+  const int64_t fx = ToFixed(x0), fy = ToFixed(y0);
+  const int kx0 = CeilFixed(fx - kFixedHalf), ky0 = CeilFixed(fy - kFixedHalf);
+  const int kx1 = CeilFixed(fx + sizeFixedX_ - kFixedHalf), ky1 = CeilFixed(fy + sizeFixedY_ - kFixedHalf);
+  if (kx1 <= 0 || ky1 <= 0 || kx0 >= w || ky0 >= h) return false;
+  const Pick px = PickPhase(axisX_, kx0, fx), py = PickPhase(axisY_, ky0, fy);
   const size_t index = static_cast<size_t>(axisY_.slot[py.table]) * axisX_.tables + axisX_.slot[px.table];
   uint8_t* t = tables_.get() + index * tableBytes_;
   if (!ready_[index]) Fill(t, index, px.table, py.table);
@@ -348,7 +240,7 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
 
 void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride) {
   uint8_t* dst = target + static_cast<size_t>(p.rect.y0) * stride + p.rect.x0;
-  (p.reversed ? kMaxRowsReversed : kMaxRows)(dst, stride, p.src, p.sstride, p.rect.Width(), p.rect.Height());
+  (p.reversed ? kRows.reversed : kRows.forward)(dst, stride, p.src, p.sstride, p.rect.Width(), p.rect.Height());
 }
 
 void BrushStampKernel::Prefetch(const Planned& p) {
@@ -367,28 +259,21 @@ IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, int stride, doubl
 }
 
 IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, std::span<const Vec2> topLeft) {
-  // One stamp ahead: its table is usually not in the nearer caches (a stroke visits the
-  // phases in no order), so its rows are fetched while this stamp is written.
+  // A few stamps at a time: their tables are usually not in the nearer caches (a stroke visits
+  // the phases in no order), so all are planned and their rows fetched first, and the fetches
+  // overlap each other.
   IntRect all{w, h, 0, 0};
   bool any = false;
-  Planned next;
-  bool haveNext = false;
-  size_t i = 0;
-  auto planNext = [&] {
-    haveNext = false;
-    while (i < topLeft.size() && !haveNext) {
-      haveNext = Plan(w, h, topLeft[i].x, topLeft[i].y, next);
-      ++i;
+  Planned planned[kAhead];
+  for (size_t i = 0; i < topLeft.size();) {
+    size_t n = 0;
+    for (; i < topLeft.size() && n < kAhead; ++i)
+      if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) Prefetch(planned[n++]);
+    for (size_t k = 0; k < n; ++k) {
+      Run(planned[k], target, stride);
+      all = any ? all.Union(planned[k].rect) : planned[k].rect;
+      any = true;
     }
-    if (haveNext) Prefetch(next);
-  };
-  planNext();
-  while (haveNext) {
-    const Planned now = next;
-    planNext();
-    Run(now, target, stride);
-    all = any ? all.Union(now.rect) : now.rect;
-    any = true;
   }
   return any ? all : IntRect{};
 }

@@ -61,6 +61,7 @@ class BrushStampKernel {
   struct Axis {
     bool mirror = false;
     double phi = 0;  // grid offset, in steps
+    int64_t phiFixed = 0;
     int k = 0;       // phases i and i' mirror each other when i + i' = k (mod q)
     int whole = 0;   // the stamp's size in whole pixels
     int tables = 0;         // phases with a table of their own
@@ -82,8 +83,9 @@ class BrushStampKernel {
   bool Plan(int w, int h, double x0, double y0, Planned& out);
   static void Run(const Planned& p, uint8_t* target, int stride);
   static void Prefetch(const Planned& p);
+  static constexpr size_t kAhead = 8;  // stamps planned and fetched together
   Axis MakeAxis(double size, bool mirror) const;
-  Pick PickPhase(const Axis& a, int first, double edge) const;
+  Pick PickPhase(const Axis& a, int first, int64_t edge) const;  // edge in 32.32 pixels
   const uint8_t* Table(int ix, int iy);
   void Fill(uint8_t* table, size_t index, int ix, int iy);
 
@@ -93,6 +95,7 @@ class BrushStampKernel {
   int imageW_ = 0, imageH_ = 0;
   TextureFormat imageFormat_ = TextureFormat::R8;
   double sizeX_ = 0, sizeY_ = 0;
+  int64_t sizeFixedX_ = 0, sizeFixedY_ = 0;  // 32.32
   BrushImage plane_;
   int q_ = 1;            // phases per axis
   Axis axisX_, axisY_;

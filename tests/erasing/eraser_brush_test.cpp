@@ -119,6 +119,7 @@ TexturePtr Lopsided(int size, bool evenX) {
 // sampling: round brushes (whose mirrored phases share tables), lopsided ones (which share
 // none, or only along one axis), on targets whose rows are and are not whole 32-byte chunks.
 // The same stamps into a target with padded rows give the same pixels and leave the padding.
+// (The strip goes a few stamps at a time, planned and fetched together.)
 TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> pos(-20, 100);
@@ -137,8 +138,10 @@ TEST(BrushStampKernel, WithinOneLevelOfTheExactStamp) {
         std::vector<double> want(W * H, 0);
         std::vector<Vec2> corners;
         IntRect all;
-        for (int s = 0; s < 40; ++s) {
-          const Vec2 c(static_cast<float>(pos(rng)), static_cast<float>(pos(rng)));
+        // Corners on pixel centres (the first covered centre is the edge itself), then at random.
+        const Vec2 onCentres[] = {{10.5f, 20.5f}, {-3.5f, 0.5f}, {0.5f, -7.5f}};
+        for (int s = 0; s < 43; ++s) {
+          const Vec2 c = s < 3 ? onCentres[s] : Vec2(static_cast<float>(pos(rng)), static_cast<float>(pos(rng)));
           corners.push_back(c);
           all = all.Union(k.Stamp(got.data(), W, H, W, c.x, c.y));
           for (int y = 0; y < H; ++y)
