@@ -269,9 +269,13 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
     size_t n = 0;
     for (; i < topLeft.size() && n < kAhead; ++i)
       if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) Prefetch(planned[n++]);
+    // Neighbours along a stroke overlap most: written one after the other, the second reads
+    // rows the first is still storing, and waits for them. Every other one first (0, 2, 4, 6,
+    // then 1, 3, 5, 7) puts more rows between them; the maximum is the same in any order.
     for (size_t k = 0; k < n; ++k) {
-      Run(planned[k], target, stride);
-      all = any ? all.Union(planned[k].rect) : planned[k].rect;
+      const Planned& p = planned[k < (n + 1) / 2 ? 2 * k : 2 * (k - (n + 1) / 2) + 1];
+      Run(p, target, stride);
+      all = any ? all.Union(p.rect) : p.rect;
       any = true;
     }
   }
