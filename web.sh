@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into out/web/ (index.html, the module, the content and the fonts
-# subset to what the content uses), installing what is missing. ./web.sh --serve then serves it
-# on 127.0.0.1 and prints the address (--port N to choose the port).
+# subset to what the content uses, the level subscenes as packs in levels/), installing what is
+# missing. ./web.sh --serve then serves it on 127.0.0.1 and prints the address (--port N to
+# choose the port).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 BUILD="${QUORVEL_WEB_BUILD:-$ROOT/build-web}"
@@ -42,9 +43,17 @@ if [ "$(cat "$BUILD/fonts.stamp" 2>/dev/null)" != "$stamp" ]; then
   /usr/bin/python3 "$ROOT/scripts/subset_fonts.py" "$ROOT/content" "$FILES"
   echo "$stamp" > "$BUILD/fonts.stamp"
 fi
-rm -rf "$FILES/content"
+# The page holds what the game reads (no authoring sources); each level subscene's files go
+# into a pack of their own, fetched when a level first needs them (level_packs.json lists them).
+PACKS="$BUILD/page-packs"
+rm -rf "$FILES/content" "$PACKS"
 cp -r "$ROOT/content" "$FILES/content"
-find "$FILES/content" \( -name '*.py' -o -name '__pycache__' \) -prune -exec rm -rf {} +
+find "$FILES/content" \( -name '*.py' -o -name '__pycache__' -o -name '*.md' -o -name '*.sh' \) -prune -exec rm -rf {} +
+rm -rf "$FILES/content/levels/art/src" "$FILES/content/levels/design" "$FILES/content/levels/tools"
+# The level tool's tables over all levels (quorvel-levels); the game never reads them.
+rm -f "$FILES/content/scenes/LevelPreview.json" "$FILES/content/levels/pools/LevelCollection.json" \
+      "$FILES/content/levels/pools/LevelPoolFragment.json"
+python3 "$ROOT/scripts/web_packs.py" "$FILES/content" "$PACKS"
 
 if [ ! -f "$BUILD/build.ninja" ]; then
   emcmake cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WEB_DATA="$FILES" >/dev/null
@@ -55,5 +64,7 @@ cmake --build "$BUILD" -j"$JOBS"
 
 mkdir -p "$OUT"
 cp "$BUILD/quorvel.js" "$BUILD/quorvel.wasm" "$BUILD/quorvel.data" "$ROOT/platform/web/page/index.html" "$OUT/"
+rm -rf "$OUT/levels"
+cp -r "$PACKS/levels" "$OUT/levels"
 rm -f "$OUT/test_page.js"
 echo "web: out/web/ ready ($(du -sh "$OUT" | cut -f1)); ./web.sh --serve to play it"

@@ -1,5 +1,6 @@
 // The game in a browser page: the record's folder comes back from IndexedDB first, then the
-// game scene loads and the browser's frame callback steps it. The address can ask for
+// game scene loads and the browser's frame callback steps it; level subscenes are fetched from
+// the server when first needed (the manifest web.sh writes). The address can ask for
 // automated play (?autoplay=N, through touches posted on the canvas), N fixed frames and a
 // still picture (?frames=N, the browser tests' screenshot), a language (?lang=de), and sprites
 // drawn by the scalar loop instead of WebAssembly SIMD (?simd=0, the benchmark's baseline).
@@ -8,9 +9,11 @@
 #include <memory>
 
 #include "app/game_setup.h"
+#include "level/game_controller.h"
 #include "foundation/localize.h"
 #include "monetisation/house_ads/house_ad_network.h"
 #include "platform/audio/audio.h"
+#include "platform/core/content_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -27,6 +30,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kDataFolder = "/data";
+constexpr const char* kLevelPacks = "level_packs.json";
 constexpr int kWidth = 540, kHeight = 960;
 
 struct Page {
@@ -35,6 +39,9 @@ struct Page {
   std::unique_ptr<Window> window;
   bool hidden = false;
   int autoplay = 0;
+  AutoplaySettings play;
+  std::unique_ptr<AutoplayRun> run;  // ?autoplay, across browser frames while level files arrive
+  bool inPlaySaid = false;
   int frames = 0;  // ?frames=N: N fixed frames at once, then the frame and its text boxes
   bool still = false;  // the picture of ?frames stays as it was taken
 };
@@ -68,9 +75,28 @@ void PrintTextBoxes() {
   std::fflush(stdout);
 }
 
+// The fixed frames of ?frames start once the first level's files are in, as from the
+// desktop's disk (asked again after a failed fetch).
+bool FirstLevelHere() {
+  GameController* gc = GameController::Current();
+  if (!gc || !UserData::current) return true;
+  const std::string file = gc->LevelContentFile(UserData::current->level);
+  Contents().Request(file);
+  return Contents().Status(file).state == ContentFetch::State::Ready;
+}
+
+// Once, when the first level is up (the browser tests wait for it after a reload).
+void SayLevelInPlay(Page& page) {
+  if (page.inPlaySaid || !LevelReadyForPlay() || !UserData::current) return;
+  page.inPlaySaid = true;
+  std::printf("level in play: %d\n", UserData::current->level);
+  std::fflush(stdout);
+}
+
 void Frame(Page& page, double seconds) {
   if (page.hidden || page.still || !page.engine.stopReason().empty()) return;
   if (page.frames > 0) {
+    if (!FirstLevelHere()) return;
     for (int i = std::exchange(page.frames, 0); i > 0; --i) page.engine.Step(1.0 / 60);
     Present(page);
     PrintTextBoxes();
@@ -80,16 +106,22 @@ void Frame(Page& page, double seconds) {
     return;
   }
   if (page.autoplay > 0) {
-    // Automated play steps the engine itself with fixed frames, in this one browser frame.
-    AutoplaySettings play;
-    play.levels = std::exchange(page.autoplay, 0);
-    play.frameTimes = true;
-    RunAutoplay(page.engine, play);
-    Prefs().Flush();
-    std::printf("autoplay: done\n");
-    std::fflush(stdout);
+    // Automated play steps the engine itself with fixed frames, in this browser frame, and
+    // hands the page back only while a level's files are on their way.
+    page.play.levels = std::exchange(page.autoplay, 0);
+    page.play.frameTimes = true;
+    page.run = std::make_unique<AutoplayRun>(page.engine, page.play);
+  }
+  if (page.run) {
+    if (!page.run->Advance()) {
+      page.run.reset();
+      Prefs().Flush();
+      std::printf("autoplay: done\n");
+      std::fflush(stdout);
+    }
   } else {
     page.engine.Step(std::min(seconds, 0.1));
+    SayLevelInPlay(page);
   }
   Present(page);
 }
@@ -122,6 +154,7 @@ void Start(bool persistent) {
   page->window = CreateCanvasWindow(kWidth, kHeight);
   if (auto device = OpenWebAudioDevice()) Audio().UseDevice(std::move(device));
   try {
+    ContentSourceSlot().Set(MakeFetchedContent(kLevelPacks));
     LoadGame(page->engine);
   } catch (const std::exception& e) {
     log::Error("Cannot start: {}", e.what());

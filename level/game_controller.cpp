@@ -10,11 +10,13 @@
 #include "foundation/localize.h"
 #include "foundation/saturating.h"
 #include "level/hint_controller.h"
+#include "level/level_content.h"
 #include "level/stroke_feedback.h"
 #include "level/tutorial_controller.h"
 #include "monetisation/ads_manager.h"
 #include "monetisation/app_event_tracker.h"
 #include "monetisation/remote_config_control.h"
+#include "platform/core/content_source.h"
 #include "platform/core/process_state.h"
 #include "platform/render/asset_memory.h"
 #include "platform/render/particles.h"
@@ -71,6 +73,8 @@ void GameController::Awake() {
 
   SetupLanguage();
   UserData::Load();
+  // The first level's files are on their way while the start screen plays.
+  if (UserData::current) Contents().Request(LevelContentFile(UserData::current->level));
 
   if (MainScreen* screen = mainScreen()) {
     screen->gameState = gameState;
@@ -238,8 +242,26 @@ Routine GameController::LoadLevelContent(int level, GameObject*& instance, std::
     Routine subscene = SwapSubscene(place.subscene, problem);
     co_await subscene;
     if (!problem.empty()) co_return;
+    PrefetchAfter(level);
   }
   instance = BuildLevel(place, problem);
+}
+
+std::string GameController::LevelContentFile(int level) const {
+  int subscene = -1, slot = -1;
+  if (!levelIndexData || !levelIndexData->GetLevelIndex(FoldLevel(level, levelIndexData->MaxLevel()), subscene, slot))
+    return {};
+  return SceneFile(SubsceneName(subscene));
+}
+
+void GameController::PrefetchAfter(int level) {
+  const std::string here = LevelContentFile(level);
+  for (int next = level + 1; next <= level + levelIndexData->MaxLevel(); ++next) {
+    const std::string file = LevelContentFile(next);
+    if (file == here) continue;
+    if (!file.empty()) Contents().Request(file);
+    return;
+  }
 }
 
 bool GameController::FindLevel(int level, LevelPlace& place, std::string& problem) {
@@ -249,13 +271,16 @@ bool GameController::FindLevel(int level, LevelPlace& place, std::string& proble
   return false;
 }
 
-// The subscene hands over its level templates when it starts (SetCurrentLevelPrefabs).
+// The subscene's files arrive first (in the browser they may still be on the server); it hands
+// over its level templates when it starts (SetCurrentLevelPrefabs).
 Routine GameController::SwapSubscene(int subscene, std::string& problem) {
+  const std::string scene = SubsceneName(subscene);
+  Routine arrival = AwaitContent(SceneFile(scene), gameState);
+  co_await arrival;
   if (previousSubsceneIndex != -1) {
-    Engine::Get().UnloadSceneAsync("LevelSubscene_" + std::to_string(previousSubsceneIndex));
-    log::Warning("Unload LevelSubscene_{}", previousSubsceneIndex);
+    Engine::Get().UnloadSceneAsync(SubsceneName(previousSubsceneIndex));
+    log::Warning("Unload {}", SubsceneName(previousSubsceneIndex));
   }
-  const std::string scene = "LevelSubscene_" + std::to_string(subscene);
   levelPrefabArray.clear();
   prefabsHandedOver_ = false;
   auto op = Engine::Get().LoadSceneAsync(scene, true);

@@ -90,6 +90,11 @@ class GameController : public Component,
   bool IsWon() const { return won_; }
   // A loading routine is under way.
   bool IsLoading() const { return loadingRoutine_ != 0; }
+  // The loading routine waits for a level's files to arrive (the browser fetches them).
+  bool IsAwaitingContent() const { return !gameState->awaitedContent.empty(); }
+  // The file whose arrival brings level `level`'s content (its subscene's scene); empty when
+  // the level is not in the table.
+  std::string LevelContentFile(int level) const;
   MainScreen* mainScreen() const;
 
  private:
@@ -107,6 +112,8 @@ class GameController : public Component,
   Routine LoadLevelContent(int level, GameObject*& instance, std::string& problem);
   bool FindLevel(int level, LevelPlace& place, std::string& problem);
   Routine SwapSubscene(int subscene, std::string& problem);
+  // Asks for the next subscene a player going on from `level` needs, to have it in time.
+  void PrefetchAfter(int level);
   GameObject* BuildLevel(const LevelPlace& place, std::string& problem);
   void BeginPlay(int level);
   // No level can be played at all: the run ends with `why`.

@@ -13,7 +13,8 @@ import sys
 import urllib.parse
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
-         ".html": "text/html; charset=utf-8", ".json": "application/json", ".png": "image/png"}
+         ".html": "text/html; charset=utf-8", ".json": "application/json", ".png": "image/png",
+         ".pack": "application/octet-stream"}
 
 
 def main(argv):

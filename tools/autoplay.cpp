@@ -31,9 +31,9 @@
 #include "ui/reward_controller.h"
 
 namespace qv {
-namespace {
 
-class Player {
+// Steps the game and acts as a player: taps, strokes, closing ads, shots.
+class AutoplayRun::Player {
  public:
   Player(Engine& engine, const AutoplaySettings& s) : engine_(engine), s_(s) {}
 
@@ -248,6 +248,8 @@ class Player {
   bool stopped_ = false;
 };
 
+namespace {
+
 // Resident and peak resident memory in MB from the kernel's view of this process (0 where
 // there is no /proc).
 std::pair<double, double> ResidentMb() {
@@ -278,70 +280,100 @@ bool LevelReadyForPlay() {
          !(cc && (cc->IsTransitionRunning() || cc->IsStartLoadingRunning()));
 }
 
-AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE* out) {
-  AutoplayResult result;
-  Player p(engine, s);
-  for (int i = 0; i < s.levels && !p.stopped(); ++i) {
-    if (!p.StepUntil(LevelReadyForPlay, s.loadTimeout)) {
-      if (p.stopped()) break;
-      std::fprintf(out, "level ?: no level came up within %.0f s\n", s.loadTimeout);
-      result.failed += s.levels - i;
+AutoplayRun::AutoplayRun(Engine& engine, const AutoplaySettings& s, std::FILE* out)
+    : player_(std::make_unique<Player>(engine, s)), s_(s), out_(out) {}
+
+AutoplayRun::~AutoplayRun() = default;
+
+bool AutoplayRun::Advance() {
+  Player& p = *player_;
+  while (!over_ && played_ < s_.levels && !p.stopped()) {
+    if (LevelReadyForPlay()) {
+      waited_ = 0;
+      PlayLevel();
+      continue;
+    }
+    if (waited_ >= s_.loadTimeout) {
+      std::fprintf(out_, "level ?: no level came up within %.0f s\n", s_.loadTimeout);
+      result_.failed += s_.levels - played_;
       break;
     }
-    p.ClaimBanner();
-    if (i == 0) p.ClaimDailyGift();
-    GameController& gc = *GameController::Current();
-    const int number = UserData::current ? UserData::current->level : 0;
-    const int designId = gc.levelController->designId;
-    const double start = p.clock();
-    bool paidHint = false;
-    // The items (the daily gift's hint) go first, on the levels before the one paid by an ad.
-    if (i + 1 < s.rewardedHintAt && p.SpendHintItem(gc)) log::Info("Autoplay: used a hint item on level {}", number);
-    if (i + 1 == s.rewardedHintAt) {
-      paidHint = p.HintPaidByAd(gc);
-      if (paidHint) ++result.rewardedHints;
-      else log::Warning("Autoplay: no hint could be paid with a rewarded ad on level {}", number);
-    }
-    int stages = 0;
-    const bool solved = p.PlayStages(gc, number, stages);
-    const double seconds = p.clock() - start;
-    if (p.stopped()) break;
-    if (solved) {
-      p.Wait(s.winPause);
-      p.Shot("level_" + std::to_string(number));
-      ++result.passed;
-    } else {
-      ++result.failed;
-    }
-    std::fprintf(out, "level %d design %d: %d stage%s, %.1f s, %s%s%s\n", number, designId, stages, stages == 1 ? "" : "s",
-                 seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "",
-                 s.memory ? MemoryFigures().c_str() : "");
-    std::fflush(out);
-    if (i + 1 == s.levels) break;
-    if (solved) {
-      p.PressNext();
-    } else if (GameController* g = GameController::Current()) {
-      // Go on as a stuck player would, without spending the record's skips.
-      if (UserData::current) UserData::current->level = SaturatingAdd(UserData::current->level, 1);
-      g->NextLevel(false);
-    }
-    // The transition covers the old level before the next one is in play.
-    p.StepUntil([] { return !LevelReadyForPlay(); }, 1.0);
+    p.Step();
+    waited_ += s_.frameTime;
+    GameController* gc = GameController::Current();
+    if (gc && gc->IsAwaitingContent()) return true;
   }
-  result.adsClosed = p.adsClosed();
-  std::fprintf(out, "ads: %d closed, %d hint%s paid by a rewarded ad\n", result.adsClosed, result.rewardedHints,
-               result.rewardedHints == 1 ? "" : "s");
-  if (s.frameTimes && !p.frameMs().empty()) {
+  if (!over_) Finish();
+  return false;
+}
+
+void AutoplayRun::PlayLevel() {
+  Player& p = *player_;
+  const int i = played_++;
+  p.ClaimBanner();
+  if (i == 0) p.ClaimDailyGift();
+  GameController& gc = *GameController::Current();
+  const int number = UserData::current ? UserData::current->level : 0;
+  const int designId = gc.levelController->designId;
+  const double start = p.clock();
+  bool paidHint = false;
+  // The items (the daily gift's hint) go first, on the levels before the one paid by an ad.
+  if (i + 1 < s_.rewardedHintAt && p.SpendHintItem(gc)) log::Info("Autoplay: used a hint item on level {}", number);
+  if (i + 1 == s_.rewardedHintAt) {
+    paidHint = p.HintPaidByAd(gc);
+    if (paidHint) ++result_.rewardedHints;
+    else log::Warning("Autoplay: no hint could be paid with a rewarded ad on level {}", number);
+  }
+  int stages = 0;
+  const bool solved = p.PlayStages(gc, number, stages);
+  const double seconds = p.clock() - start;
+  if (p.stopped()) return;
+  if (solved) {
+    p.Wait(s_.winPause);
+    p.Shot("level_" + std::to_string(number));
+    ++result_.passed;
+  } else {
+    ++result_.failed;
+  }
+  std::fprintf(out_, "level %d design %d: %d stage%s, %.1f s, %s%s%s\n", number, designId, stages, stages == 1 ? "" : "s",
+               seconds, solved ? "solved" : "NOT solved", paidHint ? " (hint paid by a rewarded ad)" : "",
+               s_.memory ? MemoryFigures().c_str() : "");
+  std::fflush(out_);
+  if (i + 1 == s_.levels) return;
+  if (solved) {
+    p.PressNext();
+  } else if (GameController* g = GameController::Current()) {
+    // Go on as a stuck player would, without spending the record's skips.
+    if (UserData::current) UserData::current->level = SaturatingAdd(UserData::current->level, 1);
+    g->NextLevel(false);
+  }
+  // The transition covers the old level before the next one is in play.
+  p.StepUntil([] { return !LevelReadyForPlay(); }, 1.0);
+}
+
+void AutoplayRun::Finish() {
+  over_ = true;
+  Player& p = *player_;
+  result_.adsClosed = p.adsClosed();
+  std::fprintf(out_, "ads: %d closed, %d hint%s paid by a rewarded ad\n", result_.adsClosed, result_.rewardedHints,
+               result_.rewardedHints == 1 ? "" : "s");
+  if (s_.frameTimes && !p.frameMs().empty()) {
     std::vector<double>& ms = p.frameMs();
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::fprintf(out, "frame time: median %.2f ms, p99 %.2f ms over %zu frames (sprites: %s)\n", at(0.5), at(0.99), ms.size(),
-                 raster::SpritePathName());
+    std::fprintf(out_, "frame time: median %.2f ms, p99 %.2f ms over %zu frames (sprites: %s)\n", at(0.5), at(0.99),
+                 ms.size(), raster::SpritePathName());
   }
-  result.stopped = p.stopped();
-  if (result.stopped) std::fprintf(out, "stopped\n");
-  std::fprintf(out, "%d passed, %d failed\n", result.passed, result.failed);
-  return result;
+  result_.stopped = p.stopped();
+  if (result_.stopped) std::fprintf(out_, "stopped\n");
+  std::fprintf(out_, "%d passed, %d failed\n", result_.passed, result_.failed);
+}
+
+AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& s, std::FILE* out) {
+  AutoplayRun run(engine, s, out);
+  while (run.Advance()) {
+  }
+  return run.result();
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // the close button is tapped once it shows (a rewarded ad is watched to its end first). One line per level, then "N passed, M failed".
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qv {
@@ -41,6 +42,31 @@ struct AutoplayResult {
 
 // A level is up, not won, and no transition or loading screen covers it.
 bool LevelReadyForPlay();
+
+// Automated play in steps, for a host whose content arrives only between its own frames (the
+// browser page fetches level files while it has control): Advance() plays on, and returns
+// whenever the game waits for a level's files, after one frame of that wait.
+class AutoplayRun {
+ public:
+  AutoplayRun(Engine& engine, const AutoplaySettings& settings, std::FILE* out = stdout);
+  ~AutoplayRun();
+  // False once the run is over (the summary lines written, result() final).
+  bool Advance();
+  const AutoplayResult& result() const { return result_; }
+
+ private:
+  class Player;
+  void PlayLevel();
+  void Finish();
+
+  std::unique_ptr<Player> player_;
+  const AutoplaySettings& s_;
+  std::FILE* out_;
+  AutoplayResult result_;
+  int played_ = 0;        // levels begun
+  double waited_ = 0;     // game time the current level has taken to come up
+  bool over_ = false;
+};
 
 // Plays from the player's current level; `out` receives the report lines.
 AutoplayResult RunAutoplay(Engine& engine, const AutoplaySettings& settings, std::FILE* out = stdout);

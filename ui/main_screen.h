@@ -20,6 +20,8 @@ class EraserProperty;
 struct GameState {
   // False from the start of a level load until the template is about to be instantiated.
   bool levelLoadingFinished = false;
+  // The content file the level load waits for (fetched in the browser); empty when none.
+  std::string awaitedContent;
 };
 
 class MainScreen {

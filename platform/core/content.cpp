@@ -464,8 +464,10 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
   return roots.front();
 }
 
+std::string SceneFile(const std::string& name) { return "scenes/" + name + ".json"; }
+
 Scene* Engine::LoadScene(const std::string& name, bool additive) {
-  const std::string rel = "scenes/" + name + ".json";
+  const std::string rel = SceneFile(name);
   Json tree = ReadJsonFile(rel, Assets::FullPath(rel));
   if (!additive) {
     for (Scene* s : LoadedScenes()) {

@@ -35,6 +35,9 @@ class DataAsset {
   std::string assetPath;
 };
 
+// The content file of scene `name` ("scenes/Game.json" for "Game").
+std::string SceneFile(const std::string& name);
+
 // Reads a content JSON file (path relative to the content folder). Throws ContentError naming
 // the file when it is missing, unreadable, not JSON or nested too deep.
 Json ReadContentJson(const std::string& relativePath);

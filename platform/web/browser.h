@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/core/content_source.h"
 #include "platform/core/input.h"
 #include "platform/services/net.h"
 #include "platform/services/window.h"
@@ -34,6 +35,12 @@ void InstallBrowserServices(const std::string& folder);
 
 // fetch(): timeouts through an abort signal; the body cap is checked before it is kept.
 std::unique_ptr<HttpClient> MakeFetchHttp();
+
+// The level subscenes that stay on the page's server until a level needs them, as the content
+// file `manifest` (written by web.sh) lists them in packs; each pack is fetched whole, checked
+// against the sizes listed and written into the page's file system. Without the manifest every
+// file is in the page. Throws ContentError naming the manifest when it is malformed.
+std::unique_ptr<ContentSource> MakeFetchedContent(const std::string& manifest);
 
 // ---- page, sound and text ---------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 # page draws with stb_truetype), plays ten levels through touches posted on its canvas ("N
 # passed, M failed"), after a reload finds the record in IndexedDB, and without IndexedDB plays
 # on in memory, says so, and leaves the stored record be.
+# The level subscenes are packs fetched when first needed: the page's first download leaves them
+# out, and level 11 (the second subscene) comes up after the reload.
 #   browser_tests.sh NATIVE_GAME   (the desktop executable, for the reference frame)
 # QUORVEL_WEB_KEEP=DIR keeps the report, the page's picture and the desktop's in DIR.
 set -euo pipefail
@@ -42,9 +44,9 @@ for _ in $(seq 600); do
   sleep 0.5
 done
 
-python3 - "$work/report.jsonl" "$LEVELS" "$node_ok" "$node_summary" <<'PY'
-import json, re, sys
-path, levels, node_ok, node_summary = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4]
+python3 - "$work/report.jsonl" "$LEVELS" "$node_ok" "$node_summary" "$work/site" <<'PY'
+import json, os, re, sys
+path, levels, node_ok, node_summary, site = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4], sys.argv[5]
 phases = {}
 try:
     for line in open(path, encoding="utf-8"):
@@ -74,6 +76,19 @@ check(bool(summary) and summary[-1] == f"{levels} passed, 0 failed", f"automated
 record = [l for l in phases.get("reload", {}).get("lines", []) if l.startswith("record: level ")]
 check(bool(record) and record[0] == f"record: level {levels + 1}", "a reload keeps the record",
       record[0] if record else "no record line")
+reload = phases.get("reload", {})
+in_play = [l for l in reload.get("lines", []) if l.startswith("level in play: ")]
+check(bool(in_play) and in_play[0] == f"level in play: {levels + 1}" and "LevelSubscene_2.pack" in reload.get("packs", []),
+      f"level {levels + 1}, in the second subscene, comes up after its pack is fetched",
+      (in_play[0] if in_play else "no level came up") + "; packs fetched: " + ", ".join(reload.get("packs", [])))
+site_bytes = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(site) for f in fs
+                 if f not in ("test_page.js", "native.png"))
+autoplay = phases.get("autoplay", {})
+initial = autoplay.get("initialBytes", 0)
+check(0 < initial < site_bytes / 2 and "LevelSubscene_1.pack" in autoplay.get("packs", []),
+      "the first download leaves the level packs out; automated play fetches them",
+      f"{initial / 1e6:.1f} MB of a {site_bytes / 1e6:.1f} MB site at the start, then "
+      f"{autoplay.get('packBytes', 0) / 1e6:.1f} MB in " + ", ".join(autoplay.get("packs", [])))
 memory = phases.get("memory", {})
 memory_record = [l for l in memory.get("lines", []) if l.startswith("record: level ")]
 check(bool(memory_record) and memory_record[0] == "record: level 1" and "progress" in memory.get("notice", ""),

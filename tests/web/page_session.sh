@@ -20,7 +20,7 @@ trap page_cleanup EXIT
 page_site() {
   [ -f "$ROOT/out/web/index.html" ] || { echo "$(basename "$0"): no out/web (./web.sh builds it)"; return 1; }
   mkdir -p "$work/site"
-  cp "$ROOT/out/web/"* "$work/site/"
+  cp -r "$ROOT/out/web/"* "$work/site/"
 }
 
 page_serve() {

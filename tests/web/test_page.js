@@ -2,7 +2,8 @@
 // One profile goes through three addresses in turn and reports each to the test server:
 //   ?frames=240   level 1 after 240 fixed frames, compared with the desktop's frame (native.png)
 //   ?autoplay=10  automated play of ten levels through touches posted on the canvas
-//   ?check=1      a reload: the record the automated play left must come back from IndexedDB
+//   ?check=1      a reload: the record the automated play left must come back from IndexedDB,
+//                 and its level, beyond the first subscene, comes up (its pack fetched)
 //   ?noidb=1      a page without IndexedDB: it plays on in memory and says so
 //   ?check=2      the record in IndexedDB is still the one automated play left
 (() => {
@@ -19,6 +20,15 @@
     }, 100);
   };
   const line = (pattern) => () => window.qvLines.some((l) => pattern.test(l));
+  // What the page downloaded: the game's files at the start, and the level packs after.
+  const downloads = () => {
+    const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+    const game = entries.filter((e) => !/\/(report|shot)\b|test_page\.js|native\.png/.test(e.name));
+    const isPack = (e) => /\/levels\/[^/]+\.pack$/.test(e.name);
+    const bytes = (list) => list.reduce((sum, e) => sum + (e.encodedBodySize || 0), 0);
+    return {initialBytes: bytes(game.filter((e) => !isPack(e))), packBytes: bytes(game.filter(isPack)),
+            packs: game.filter(isPack).map((e) => e.name.replace(/.*\//, ''))};
+  };
   const idle = () => typeof Module !== 'undefined' && !Module.qvSyncing;
 
   // Pixels that differ from the desktop's frame, and how many of them lie outside every text box
@@ -62,13 +72,16 @@
     });
   } else if (params.has('autoplay')) {
     when(() => line(/^autoplay: done/)() && idle(), async () => {
-      await report('autoplay');
+      await report('autoplay', downloads());
       location.href = 'index.html?check=1';
     });
   } else if (params.has('check')) {
     const first = params.get('check') == '1';
-    when(line(/^record: level/), async () => {
-      await report(first ? 'reload' : 'kept');
+    // The reload also waits for its level to come up (reported at most a minute later).
+    const started = Date.now();
+    const up = () => line(/^level in play: /)() || Date.now() - started > 60000;
+    when(() => line(/^record: level/)() && (!first || up()), async () => {
+      await report(first ? 'reload' : 'kept', downloads());
       if (first) location.href = 'index.html?noidb=1';
       else await report('done');
     });

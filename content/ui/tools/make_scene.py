@@ -445,6 +445,18 @@ def canvas():
             obj('Version', [rt(BOTTOM, [0, 70], [700, 50]), label('Version', 30, INK),
                             localized('version', cid='txtVersion')]),
         ], oid='loadingStart'),
+        # Over both loading screens while a level's files are fetched (the browser build).
+        obj('DownloadProgress', [stretch(), {'type': 'DownloadProgress', 'mainScreen': 'canvas', 'panel': 'downloadPanel',
+                                             'bar': 'downloadBar', 'label': 'downloadLabel'}], [
+            obj('Panel', [rt(CENTER, [0, -520], [720, 150])], [
+                obj('Label', [rt(CENTER, [0, 40], [720, 56]), label('Downloading levels', 36, INK),
+                              localized('level_download', cid='downloadLabel')]),
+                obj('BarFrame', [rt(CENTER, [0, -30], [600, 55]), image('bar_frame.png', raycast=False)], [
+                    obj('BarFill', [rt(CENTER, [0, 0], [575, 37]),
+                                    image('bar_fill.png', raycast=False, imageType=3, fillMethod=0, fillOrigin=0,
+                                          fillAmount=0, id='downloadBar')])]),
+            ], oid='downloadPanel', active=False),
+        ]),
     ]
 
     controller = {
