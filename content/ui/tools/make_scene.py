@@ -448,8 +448,9 @@ def canvas():
         # Over both loading screens while a level's files are fetched (the browser build).
         obj('DownloadProgress', [stretch(), {'type': 'DownloadProgress', 'mainScreen': 'canvas', 'panel': 'downloadPanel',
                                              'bar': 'downloadBar', 'label': 'downloadLabel'}], [
-            obj('Panel', [rt(CENTER, [0, -520], [720, 150])], [
-                obj('Label', [rt(CENTER, [0, 40], [720, 56]), label('Downloading levels', 36, INK),
+            # Between the start screen's mascot and its bar, clear of the background's clouds.
+            obj('Panel', [rt(CENTER, [0, -120], [720, 150])], [
+                obj('Label', [rt(CENTER, [0, 35], [720, 56]), label('Downloading levels', 36, INK),
                               localized('level_download', cid='downloadLabel')]),
                 obj('BarFrame', [rt(CENTER, [0, -30], [600, 55]), image('bar_frame.png', raycast=False)], [
                     obj('BarFill', [rt(CENTER, [0, 0], [575, 37]),
