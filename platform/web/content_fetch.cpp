@@ -21,7 +21,7 @@ namespace {
 // taken with qv_pack_take), 2 failed (qv_pack_error). A pack is given up after `stallMs`
 // without a byte, so a server that stops answering does not leave the game waiting for ever.
 EM_JS(void, qv_pack_fetch, (int id, const char* url, double expected, double stallMs), {
-  const pack = {received: 0, state: 0, data: 0, error: ""};
+  const pack = {received: 0, state: 0, data: 0, error: "", start: performance.now(), ms: 0};
   (Module.qvPacks = Module.qvPacks || {})[id] = pack;
   const controller = new AbortController();
   let timer = 0;
@@ -50,6 +50,7 @@ EM_JS(void, qv_pack_fetch, (int id, const char* url, double expected, double sta
           at += chunk.length;
         }
         pack.data = data;
+        pack.ms = performance.now() - pack.start;
         pack.state = 1;
         return;
       }
@@ -67,6 +68,8 @@ EM_JS(void, qv_pack_fetch, (int id, const char* url, double expected, double sta
 });
 EM_JS(int, qv_pack_state, (int id), { return Module.qvPacks[id].state; });
 EM_JS(double, qv_pack_received, (int id), { return Module.qvPacks[id].received; });
+// Milliseconds from the request to the last byte of a pack that has arrived.
+EM_JS(double, qv_pack_ms, (int id), { return Module.qvPacks[id].ms; });
 EM_JS(char*, qv_pack_take, (int id), {
   const data = Module.qvPacks[id].data;
   delete Module.qvPacks[id];
@@ -90,7 +93,6 @@ struct Pack {
   std::vector<PackFile> files;
   ContentFetch fetch;
   int id = 0;  // of the fetch under way
-  double startMs = 0;
 };
 
 // A file the manifest lists must stay inside the content folder.
@@ -148,7 +150,6 @@ class FetchedContent : public ContentSource {
     pack->fetch.state = ContentFetch::State::Fetching;
     pack->fetch.received = 0;
     pack->fetch.error.clear();
-    pack->startMs = emscripten_get_now();
     qv_pack_fetch(pack->id, pack->url.c_str(), static_cast<double>(pack->fetch.total), kStallMs);
   }
 
@@ -164,8 +165,9 @@ class FetchedContent : public ContentSource {
     const int state = qv_pack_state(pack.id);
     if (state == 0) return;
     if (state == 1) {
+      const double ms = qv_pack_ms(pack.id);
       char* data = qv_pack_take(pack.id);
-      Install(pack, data);
+      Install(pack, data, ms);
       std::free(data);
     } else {
       char* error = qv_pack_error(pack.id);
@@ -175,7 +177,7 @@ class FetchedContent : public ContentSource {
   }
 
   // The files written, then ready: a level never sees half a pack.
-  void Install(Pack& pack, const char* data) {
+  void Install(Pack& pack, const char* data, double ms) {
     std::uint64_t at = 0;
     for (const PackFile& f : pack.files) {
       const std::filesystem::path path = Assets::FullPath(f.path);
@@ -188,7 +190,7 @@ class FetchedContent : public ContentSource {
     }
     pack.fetch = ContentFetch{};
     log::Info("{} arrived: {} files, {:.1f} MB in {:.0f} ms", pack.url, pack.files.size(),
-              static_cast<double>(at) / (1024.0 * 1024.0), emscripten_get_now() - pack.startMs);
+              static_cast<double>(at) / (1024.0 * 1024.0), ms);
   }
 
   void Fail(Pack& pack, const std::string& why) {
