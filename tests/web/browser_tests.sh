@@ -7,7 +7,8 @@
 # passed, M failed"), after a reload finds the record in IndexedDB, and without IndexedDB plays
 # on in memory, says so, and leaves the stored record be.
 # The level subscenes are packs fetched when first needed: the page's first download leaves them
-# out, and level 11 (the second subscene) comes up after the reload.
+# out, and level 11 (the second subscene) comes up after the reload, its pack's first two
+# fetches failing (the loading screen says so and tries again).
 #   browser_tests.sh NATIVE_GAME   (the desktop executable, for the reference frame)
 # QUORVEL_WEB_KEEP=DIR keeps the report, the page's picture and the desktop's in DIR.
 set -euo pipefail
@@ -78,9 +79,12 @@ check(bool(record) and record[0] == f"record: level {levels + 1}", "a reload kee
       record[0] if record else "no record line")
 reload = phases.get("reload", {})
 in_play = [l for l in reload.get("lines", []) if l.startswith("level in play: ")]
-check(bool(in_play) and in_play[0] == f"level in play: {levels + 1}" and "LevelSubscene_2.pack" in reload.get("packs", []),
-      f"level {levels + 1}, in the second subscene, comes up after its pack is fetched",
-      (in_play[0] if in_play else "no level came up") + "; packs fetched: " + ", ".join(reload.get("packs", [])))
+refused = [l for l in reload.get("lines", []) if "LevelSubscene_2.pack could not be fetched: connection lost" in l]
+check(bool(in_play) and in_play[0] == f"level in play: {levels + 1}" and "LevelSubscene_2.pack" in reload.get("packs", [])
+      and len(refused) == 2,
+      f"level {levels + 1}, in the second subscene, comes up once its pack arrives, after two failed fetches",
+      (in_play[0] if in_play else "no level came up") + f"; {len(refused)} failed fetches; packs fetched: "
+      + ", ".join(reload.get("packs", [])))
 site_bytes = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(site) for f in fs
                  if f not in ("test_page.js", "native.png"))
 autoplay = phases.get("autoplay", {})

@@ -3,12 +3,19 @@
 //   ?frames=240   level 1 after 240 fixed frames, compared with the desktop's frame (native.png)
 //   ?autoplay=10  automated play of ten levels through touches posted on the canvas
 //   ?check=1      a reload: the record the automated play left must come back from IndexedDB,
-//                 and its level, beyond the first subscene, comes up (its pack fetched)
+//                 and its level, beyond the first subscene, comes up (its pack fetched, the
+//                 first two fetches of it failing as a connection that drops does)
 //   ?noidb=1      a page without IndexedDB: it plays on in memory and says so
 //   ?check=2      the record in IndexedDB is still the one automated play left
 (() => {
   const params = new URLSearchParams(location.search);
   if (params.has('noidb')) Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});
+  if (params.get('check') == '1') {
+    const fetchAsBefore = window.fetch;
+    let refused = 0;
+    window.fetch = (resource, init) => /LevelSubscene_2\.pack$/.test(String(resource)) && refused++ < 2
+      ? Promise.reject(new TypeError('connection lost (the test page)')) : fetchAsBefore(resource, init);
+  }
   const report = (phase, extra) =>
     fetch('/report', {method: 'POST', body: JSON.stringify(Object.assign({phase: phase, lines: window.qvLines}, extra || {}))});
   window.addEventListener('error', (e) => window.qvLines.push('page error: ' + e.message));
