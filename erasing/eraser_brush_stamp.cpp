@@ -27,6 +27,8 @@ constexpr double kMaxPosition = 1 << 24;  // pixels; farther is off every target
 inline int64_t ToFixed(double v) { return static_cast<int64_t>(v * static_cast<double>(kFixedOne)); }
 inline int CeilFixed(int64_t v) { return static_cast<int>((v + kFixedOne - 1) >> kFixedBits); }
 
+constexpr size_t kPrefetchBytes = 16 << 10;
+
 const stamp_rows::Kernels kRows = stamp_rows::Best();
 
 }  // namespace
@@ -84,7 +86,8 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   sizeFixedX_ = ToFixed(widthPx);
   sizeFixedY_ = ToFixed(heightPx);
   plane_ = BrushImage::From(image);
-  tables_.reset();
+  tableStore_.reset();
+  tables_ = nullptr;
   if (plane_.width == 0 || !(widthPx > 0) || !(heightPx > 0) || widthPx > 8192 || heightPx > 8192) return;
 
   // Steepest slope of the bilinear image, in levels per target pixel: within a cell each
@@ -115,23 +118,34 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   tableBytes_ = static_cast<size_t>(cw_) * ch_;
   // A phase is at most half a step off in each axis: sqrt(2) / (2 q) pixels.
   q_ = std::clamp(static_cast<int>(std::ceil(slope * std::sqrt(2.0) / (2 * kPhaseErrorLevels))), 1, kMaxPhases);
+  std::vector<int> columns(W, 0), rows(H, 0);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) columns[x] = std::max(columns[x], at(x, y)), rows[y] = std::max(rows[y], at(x, y));
   for (;; --q_) {
-    axisX_ = MakeAxis(widthPx, symX);
-    axisY_ = MakeAxis(heightPx, symY);
+    axisX_ = MakeAxis(widthPx, symX, 1, columns, cw_);
+    axisY_ = MakeAxis(heightPx, symY, axisX_.tables, rows, ch_);
     if (q_ == 1 || tableBytes_ * axisX_.tables * axisY_.tables <= kMaxTableBytes) break;
   }
   const size_t count = static_cast<size_t>(axisX_.tables) * axisY_.tables;
-  boxes_.reset(new Box[count]);
-  tables_.reset(new uint8_t[tableBytes_ * count]);
-  ready_.assign(count, 0);
-  // Every page is taken now: phases first used levels later would otherwise grow the
+  constexpr int kPiece = stamp_rows::kPieceBytes;
+  pieces_ = kRows.pieces && cw_ <= 2 * kPiece ? (cw_ + kPiece - 1) / kPiece : 0;
+  span_ = 1;
+  for (const PhaseRef& r : axisY_.refs) span_ = std::max(span_, r.hi - r.lo);
+  // A stamp's table bytes lie in one run, its rows whole table rows apart.
+  prefetchLines_ = (span_ * cw_ + 63) / 64 + 1;
+  ahead_ = std::clamp<size_t>(kPrefetchBytes / (64 * prefetchLines_), 1, kAhead);
+  const size_t kSlack = static_cast<size_t>(span_) * cw_ + 2 * kPiece;
+  // Every page is taken now (zeroed): phases first used levels later would otherwise grow the
   // process level by level while it holds no more than it did.
-  std::memset(tables_.get(), 0, tableBytes_ * count);
+  tableStore_.reset(new uint8_t[tableBytes_ * count + 2 * kSlack]());
+  tables_ = tableStore_.get() + kSlack;
+  ready_.assign(count, 0);
   log::Debug("Brush stamp {} x {} at {:.1f} x {:.1f} px: {} phases, {} tables, {:.1f} MB", W, H, widthPx, heightPx, q_,
              count, tableBytes_ * count / 1048576.0);
 }
 
-BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) const {
+BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror, int indexStep,
+                                                  const std::vector<int>& profile, int cells) const {
   Axis a;
   a.mirror = mirror;
   a.slot.assign(q_, -1);
@@ -145,56 +159,70 @@ BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror) cons
   // A table for each phase that is not the mirror of a lower one.
   for (int i = 0; i < q_; ++i)
     if (!mirror || ((a.k - i) % q_ + q_) % q_ >= i) a.slot[i] = a.tables++;
+  // Cells that can be non-zero: bilinear between two columns is at most the same blend of their
+  // largest values, and a table byte is non-zero only from half a level on.
+  const int n = static_cast<int>(profile.size());
+  const double step = n / size;
+  auto extent = [&](int i, int& lo, int& hi) {
+    lo = cells, hi = 0;
+    for (int c = 0; c < cells; ++c) {
+      const double f = (c + (i + a.phi) / q_) * step - 0.5, f0 = std::floor(f), t = f - f0;
+      const int c0 = std::clamp(static_cast<int>(f0), 0, n - 1), c1 = std::clamp(static_cast<int>(f0) + 1, 0, n - 1);
+      if (profile[c0] * (1 - t) + profile[c1] * t >= 0.5 - 1e-6) lo = std::min(lo, c), hi = c + 1;
+    }
+  };
+  // Its mirror image: phase i' with i + i' = k (mod q), column c' = m - c.
+  a.refs.resize(q_);
+  for (int i = 0; i < q_; ++i) {
+    PhaseRef& r = a.refs[i];
+    r.table = i;
+    if (a.slot[i] < 0) {
+      const int partner = ((a.k - i) % q_ + q_) % q_;
+      r.table = partner;
+      r.reversed = true;
+      r.m = a.whole - (i + partner != a.k ? 1 : 0);  // i + i' is k or k + q
+    }
+    r.index = a.slot[r.table] * indexStep;
+    int lo, hi;
+    extent(r.table, lo, hi);
+    r.lo = r.reversed ? r.m - hi + 1 : lo;
+    r.hi = r.reversed ? r.m - lo + 1 : hi;
+  }
   return a;
 }
 
 inline BrushStampKernel::Pick BrushStampKernel::PickPhase(const Axis& a, int first, int64_t edge) const {
   // The grid phase nearest to the first covered centre's offset from the stamp's edge; column c
-  // of phase i is the pixel whose centre lies (c + (i + phi) / q) pixels past the edge.
-  Pick p;
+  // of phase i is the pixel whose centre lies (c + (i + phi) / q) pixels past the edge. No
+  // branches: which way a stamp rounds is a coin toss.
   const int64_t offset = first * kFixedOne + kFixedHalf - edge;  // (0, 1] pixel
-  p.phase = static_cast<int>((offset * q_ - a.phiFixed + kFixedHalf) >> kFixedBits);
-  p.base = first;
-  if (p.phase >= q_) p.phase -= q_, p.base = first - 1;
-  p.table = p.phase;
-  if (a.mirror) {
-    // Its mirror image: phase i' with i + i' = k (mod q), column c' = m - c.
-    // (No division here: this runs for every stamp.)
-    const int partner = a.k >= p.phase ? a.k - p.phase : a.k - p.phase + q_;
-    if (partner < p.phase) {
-      p.table = partner;
-      p.reversed = true;
-      p.m = a.whole - (p.phase + partner != a.k ? 1 : 0);  // i + i' is k or k + q
-    }
-  }
-  return p;
+  int phase = static_cast<int>((offset * q_ - a.phiFixed + kFixedHalf) >> kFixedBits);
+  const int wrap = phase >= q_;
+  phase -= wrap * q_;
+  return Pick{first - wrap, &a.refs[phase]};
 }
 
 const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   const size_t index = static_cast<size_t>(axisY_.slot[iy]) * axisX_.tables + axisX_.slot[ix];
-  uint8_t* t = tables_.get() + index * tableBytes_;
-  if (!ready_[index]) Fill(t, index, ix, iy);
+  uint8_t* t = tables_ + index * tableBytes_;
+  if (!ready_[index]) Fill(index, ix, iy);
+  ready_[index] = 1;
   return t;
 }
 
-void BrushStampKernel::Fill(uint8_t* t, size_t index, int ix, int iy) {
+void BrushStampKernel::Fill(size_t index, int ix, int iy) {
+  uint8_t* t = tables_ + index * tableBytes_;
   // Column c of phase ix is the pixel whose centre lies (c + (ix + phi) / q) pixels past the edge.
   const double sx = plane_.width / sizeX_, sy = plane_.height / sizeY_;
   const double qx = (ix + axisX_.phi) / q_, qy = (iy + axisY_.phi) / q_;
-  int x0 = cw_, x1 = 0, y0 = ch_, y1 = 0;
   for (int r = 0; r < ch_; ++r) {
     const double fy = (r + qy) * sy - 0.5;
     uint8_t* row = t + static_cast<size_t>(r) * cw_;
     for (int c = 0; c < cw_; ++c) {
       const double v = plane_.Bilinear((c + qx) * sx - 0.5, fy);
       row[c] = static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
-      if (row[c]) x0 = std::min(x0, c), x1 = std::max(x1, c + 1), y0 = std::min(y0, r), y1 = r + 1;
     }
   }
-  boxes_[index] = x0 < x1 ? Box{static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), static_cast<uint16_t>(x1),
-                                static_cast<uint16_t>(y1)}
-                          : Box{0, 0, 0, 0};
-  ready_[index] = 1;
 }
 
 void BrushStampKernel::FillAllPhases() {
@@ -213,48 +241,53 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
   const int kx1 = CeilFixed(fx + sizeFixedX_ - kFixedHalf), ky1 = CeilFixed(fy + sizeFixedY_ - kFixedHalf);
   if (kx1 <= 0 || ky1 <= 0 || kx0 >= w || ky0 >= h) return false;
   const Pick px = PickPhase(axisX_, kx0, fx), py = PickPhase(axisY_, ky0, fy);
-  const size_t index = static_cast<size_t>(axisY_.slot[py.table]) * axisX_.tables + axisX_.slot[px.table];
-  uint8_t* t = tables_.get() + index * tableBytes_;
-  if (!ready_[index]) Fill(t, index, px.table, py.table);
-  // Only the table's non-zero part matters: the touched area shrinks to it (max with zero
-  // changes nothing, so the pixels written are the same as over the whole stamp).
-  const Box b = boxes_[index];
-  if (b.x0 >= b.x1) return false;
-  // Target column x reads table column x - base, or m - (x - base) when mirrored.
-  const int bx0 = px.reversed ? px.m - b.x1 + 1 : b.x0, bx1 = px.reversed ? px.m - b.x0 + 1 : b.x1;
-  const int by0 = py.reversed ? py.m - b.y1 + 1 : b.y0, by1 = py.reversed ? py.m - b.y0 + 1 : b.y1;
-  // Covered, on the target and in the table's non-zero part (written out: this runs per stamp).
+  const PhaseRef &rx = *px.ref, &ry = *py.ref;
+  const size_t index = static_cast<size_t>(rx.index) + ry.index;
+  uint8_t* t = tables_ + index * tableBytes_;
+  if (!ready_[index]) Fill(index, rx.table, ry.table), ready_[index] = 1;
+  // Covered, on the target and in the phase's non-zero part (written out: this runs per stamp).
+  // Max with zero changes nothing, so leaving the zeros out writes the same pixels.
   IntRect& r = out.rect;
-  r.x0 = std::max({kx0, 0, px.base + bx0});
-  r.y0 = std::max({ky0, 0, py.base + by0});
-  r.x1 = std::min({kx1, w, px.base + bx1});
-  r.y1 = std::min({ky1, h, py.base + by1});
+  r.x0 = std::max({kx0, 0, px.base + rx.lo});
+  r.y0 = std::max({ky0, 0, py.base + ry.lo});
+  r.x1 = std::min({kx1, w, px.base + rx.hi});
+  r.y1 = std::min({ky1, h, py.base + ry.hi});
   if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
-  const int col = px.reversed ? px.m - (r.x0 - px.base) : r.x0 - px.base;
-  const int row = py.reversed ? py.m - (r.y0 - py.base) : r.y0 - py.base;
+  const int col = rx.reversed ? rx.m - (r.x0 - px.base) : r.x0 - px.base;
+  const int row = ry.reversed ? ry.m - (r.y0 - py.base) : r.y0 - py.base;
   out.src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
-  out.sstride = py.reversed ? -cw_ : cw_;
-  out.reversed = px.reversed;
+  out.sstride = ry.reversed ? -cw_ : cw_;
+  out.reversed = rx.reversed;
   return true;
 }
 
-void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride) {
+void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride, size_t bytes) const {
   uint8_t* dst = target + static_cast<size_t>(p.rect.y0) * stride + p.rect.x0;
-  (p.reversed ? kRows.reversed : kRows.forward)(dst, stride, p.src, p.sstride, p.rect.Width(), p.rect.Height());
+  const int n = p.rect.Width(), rows = p.rect.Height();
+  // Short rows in whole pieces over the span, unless the span's last row would run past the
+  // target (or the stamp is cut short by its edge).
+  if (pieces_ && rows >= span_ - stamp_rows::kMaskedRows &&
+      static_cast<size_t>(p.rect.y0 + span_ - 1) * stride + p.rect.x0 +
+              static_cast<size_t>(pieces_) * stamp_rows::kPieceBytes <=
+          bytes)
+    return kRows.pieces(dst, stride, p.src, p.sstride, n, rows, span_, p.reversed, pieces_);
+  (p.reversed ? kRows.reversed : kRows.forward)(dst, stride, p.src, p.sstride, n, rows);
 }
 
-void BrushStampKernel::Prefetch(const Planned& p) {
-  // The table rows the stamp reads (backwards from src when mirrored), a cache line at a time.
+void BrushStampKernel::Prefetch(const Planned& p) const {
+  // The table bytes the stamp reads lie in one run (its rows are whole table rows apart): its
+  // cache lines, as many for every stamp (a loop whose end is foreseen).
   const int n = p.rect.Width(), lead = p.reversed ? n - 1 : 0;
-  const uint8_t* row = p.src - lead;
-  for (int r = 0; r < p.rect.Height(); ++r, row += p.sstride)
-    for (int c = 0; c < n + 63; c += 64) __builtin_prefetch(row + std::min(c, n - 1));
+  const uint8_t* a = p.src - lead;
+  if (p.sstride < 0) a += static_cast<ptrdiff_t>(p.rect.Height() - 1) * p.sstride;
+  const uint8_t* line = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(a) & ~uintptr_t(63));
+  for (int i = 0; i < prefetchLines_; ++i) __builtin_prefetch(line + 64 * i);
 }
 
 IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0) {
   Planned p;
   if (!Plan(w, h, x0, y0, p)) return {};
-  Run(p, target, stride);
+  Run(p, target, stride, static_cast<size_t>(h) * stride);
   return p.rect;
 }
 
@@ -268,13 +301,17 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
   for (size_t i = 0; i < topLeft.size();) {
     size_t n = 0;
     for (; i < topLeft.size() && n < kAhead; ++i)
-      if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) Prefetch(planned[n++]);
+      if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) n++;
     // Neighbours along a stroke overlap most: written one after the other, the second reads
     // rows the first is still storing, and waits for them. Every other one first (0, 2, 4, 6,
     // then 1, 3, 5, 7) puts more rows between them; the maximum is the same in any order.
+    auto order = [n](size_t k) { return k < (n + 1) / 2 ? 2 * k : 2 * (k - (n + 1) / 2) + 1; };
+    // As many fetched ahead as the nearest cache holds beside the target's rows.
+    for (size_t k = 0; k < std::min(n, ahead_); ++k) Prefetch(planned[order(k)]);
     for (size_t k = 0; k < n; ++k) {
-      const Planned& p = planned[k < (n + 1) / 2 ? 2 * k : 2 * (k - (n + 1) / 2) + 1];
-      Run(p, target, stride);
+      if (k + ahead_ < n) Prefetch(planned[order(k + ahead_)]);
+      const Planned& p = planned[order(k)];
+      Run(p, target, stride, static_cast<size_t>(h) * stride);
       all = any ? all.Union(p.rect) : p.rect;
       any = true;
     }

@@ -58,6 +58,16 @@ class BrushStampKernel {
 
  private:
   // Phase grid of one axis; mirrored when the brush is symmetric along it.
+  // The table a phase reads along one axis: its own, or its mirror's read backwards.
+  struct PhaseRef {
+    int table = 0;  // the phase read (this one or its mirror)
+    int index = 0;  // its share of the table's index (the slot, times the tables along x for y)
+    int m = 0;      // reversed: column c of the phase is column m - c of the table
+    bool reversed = false;
+    // The phase's columns that can be non-zero in any row, [lo, hi) from the stamp's base pixel
+    // (worked out from the image, so a stamp needs no look at its table to place itself).
+    int lo = 0, hi = 0;
+  };
   struct Axis {
     bool mirror = false;
     double phi = 0;  // grid offset, in steps
@@ -66,12 +76,11 @@ class BrushStampKernel {
     int whole = 0;   // the stamp's size in whole pixels
     int tables = 0;         // phases with a table of their own
     std::vector<int> slot;  // a phase's table index along the axis, or -1 (read mirrored)
+    std::vector<PhaseRef> refs;  // per phase, worked out once (looked up per stamp)
   };
   struct Pick {
-    int phase = 0, base = 0;  // base: the target pixel of table column 0
-    int table = 0;            // the table read: the phase itself or its mirror
-    bool reversed = false;
-    int m = 0;  // reversed: column c of the phase is column m - c of the table
+    int base = 0;  // the target pixel of table column 0
+    const PhaseRef* ref = nullptr;
   };
   // One stamp worked out: the target pixels written and the table bytes they take.
   struct Planned {
@@ -81,13 +90,15 @@ class BrushStampKernel {
     bool reversed = false;         // read backwards along rows
   };
   bool Plan(int w, int h, double x0, double y0, Planned& out);
-  static void Run(const Planned& p, uint8_t* target, int stride);
-  static void Prefetch(const Planned& p);
+  // `bytes`: the target's size (h rows of stride bytes), which whole pieces may not pass.
+  void Run(const Planned& p, uint8_t* target, int stride, size_t bytes) const;
+  void Prefetch(const Planned& p) const;
   static constexpr size_t kAhead = 8;  // stamps planned and fetched together
-  Axis MakeAxis(double size, bool mirror) const;
+  // profile: the image's largest value in each column (x) or row (y); cells: the table's width or height.
+  Axis MakeAxis(double size, bool mirror, int indexStep, const std::vector<int>& profile, int cells) const;
   Pick PickPhase(const Axis& a, int first, int64_t edge) const;  // edge in 32.32 pixels
   const uint8_t* Table(int ix, int iy);
-  void Fill(uint8_t* table, size_t index, int ix, int iy);
+  void Fill(size_t index, int ix, int iy);
 
   const Texture* image_ = nullptr;
   uint64_t imageVersion_ = 0;  // a freed image's address may come back with other pixels
@@ -101,11 +112,13 @@ class BrushStampKernel {
   Axis axisX_, axisY_;
   int cw_ = 0, ch_ = 0;  // table size: the stamp plus one column and row of slack each side
   size_t tableBytes_ = 0;
-  struct Box {
-    uint16_t x0, y0, x1, y1;  // the non-zero part of a table (empty when x0 >= x1)
-  };
-  std::unique_ptr<uint8_t[]> tables_;
-  std::unique_ptr<Box[]> boxes_;
+  // Pieces read up to a piece past either end of a table: the store has that much slack.
+  std::unique_ptr<uint8_t[]> tableStore_;
+  uint8_t* tables_ = nullptr;
+  int pieces_ = 0;  // rows go in this many whole pieces (0: row by row)
+  int span_ = 0;    // the most rows a stamp can have
+  int prefetchLines_ = 0;
+  size_t ahead_ = 1;  // stamps whose tables are fetched before they are written
   std::vector<uint8_t> ready_;
 };
 

@@ -60,36 +60,48 @@ inline void MaxRowSse2(uint8_t* d, const uint8_t* s, int n) {
 }
 #endif
 
-void MaxRowsPortable(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+inline void MaxRowPortable(uint8_t* d, const uint8_t* s, int n) {
 #if defined(__SSE2__)
-    MaxRowSse2(d, s, n);
+  MaxRowSse2(d, s, n);
 #else
-    MaxScalar(d, s, n);
+  MaxScalar(d, s, n);
 #endif
-  }
 }
+
+void MaxRowsPortable(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowPortable(d, s, n);
+}
+
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QV_HAVE_AVX2_PATH 1
+// n >= 32.
+__attribute__((target("avx2"))) inline void MaxRowLongAvx2(uint8_t* d, const uint8_t* s, int n) {
+  int i = 0;
+  for (; i + 64 < n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
+  }
+  const int j = n - 32;
+  const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+  const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+  const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+}
+
 __attribute__((target("avx2"))) void MaxRowsAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
   if (n < 32) return MaxRowsPortable(d, dstride, s, sstride, n, rows);
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
-    int i = 0;
-    for (; i + 64 < n; i += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
-    }
-    const int j = n - 32;
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-  }
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowLongAvx2(d, s, n);
 }
+
+__attribute__((target("avx2"))) inline void MaxRowAvx2(uint8_t* d, const uint8_t* s, int n) {
+  if (n < 32) return MaxRowPortable(d, s, n);
+  MaxRowLongAvx2(d, s, n);
+}
+
 #endif
 
 // The same for a table read backwards along the row: d[i] = max(d[i], s[-i]).
@@ -103,34 +115,84 @@ __attribute__((target("avx2"))) inline __m128i Load16Reversed(const uint8_t* p, 
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 15)), rev);
 }
 
-__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
-                                                          int rows) {
+__attribute__((target("avx2"))) inline void MaxRowReversedAvx2(uint8_t* d, const uint8_t* s, int n) {
   const __m128i rev16 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i rev32 = _mm256_broadcastsi128_si256(rev16);
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
-    if (n >= 32) {
-      int i = 0;
-      for (; i + 64 < n; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
-      }
-      const int j = n - 32;
-      const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-      const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-    } else if (n >= 16) {
-      const int j = n - 16;
-      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-      const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
-    } else {
-      for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
+  if (n >= 32) {
+    int i = 0;
+    for (; i + 64 < n; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
     }
+    const int j = n - 32;
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+    const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+  } else if (n >= 16) {
+    const int j = n - 16;
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
+  } else {
+    for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
   }
+}
+
+__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                          int rows) {
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowReversedAvx2(d, s, n);
+}
+
+#endif
+
+#ifdef QV_HAVE_AVX2_PATH
+template <int kPieces>
+__attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t* s, const __m256i* keep, __m256i order,
+                                                      __m256i halves, __m256i rowKeep, ptrdiff_t first, ptrdiff_t step) {
+  for (int c = 0; c < kPieces; ++c) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + first + c * step));
+    v = _mm256_and_si256(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, order), halves),
+                         _mm256_and_si256(keep[c], rowKeep));
+    __m256i* out = reinterpret_cast<__m256i*>(d + c * kPieceBytes);
+    _mm256_storeu_si256(out, _mm256_max_epu8(_mm256_loadu_si256(out), v));
+  }
+}
+
+template <int kPieces>
+__attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows,
+                                                int span, bool reversed) {
+  // Lanes below n keep the table's bytes; the rest become 0, which leaves the target as it is.
+  alignas(32) static const uint8_t kWindow[64] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  // Backwards: the 32 bytes ending at the piece's first byte, reversed in each half, halves swapped.
+  alignas(32) static const uint8_t kOrder[2][32] = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+      {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+  alignas(32) static const int32_t kHalves[2][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 6, 7, 0, 1, 2, 3}};
+  const int back = reversed ? 1 : 0;
+  const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kOrder[back]));
+  const __m256i halves = _mm256_load_si256(reinterpret_cast<const __m256i*>(kHalves[back]));
+  const ptrdiff_t step = back ? -kPieceBytes : kPieceBytes, first = back ? 1 - kPieceBytes : 0;
+  __m256i keep[kPieces];
+  for (int c = 0; c < kPieces; ++c)
+    keep[c] = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(kWindow + kPieceBytes - std::clamp(n - kPieceBytes * c, 0, kPieceBytes)));
+  const __m256i all = _mm256_set1_epi8(-1);
+  int r = 0;
+  for (; r < span - kMaskedRows; ++r, d += dstride, s += sstride) PiecesRow<kPieces>(d, s, keep, order, halves, all, first, step);
+  for (; r < span; ++r, d += dstride, s += sstride)
+    PiecesRow<kPieces>(d, s, keep, order, halves, _mm256_set1_epi8(static_cast<char>(r < rows ? -1 : 0)), first, step);
+}
+
+__attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                   int rows, int span, bool reversed, int pieces) {
+  if (pieces == 1) return PiecesAvx2<1>(d, dstride, s, sstride, n, rows, span, reversed);
+  PiecesAvx2<2>(d, dstride, s, sstride, n, rows, span, reversed);
 }
 #endif
 
@@ -145,10 +207,10 @@ bool Has(Path path) {
 
 Kernels For(Path path) {
 #ifdef QV_HAVE_AVX2_PATH
-  if (path == Path::Avx2) return {MaxRowsAvx2, MaxRowsReversedAvx2};
+  if (path == Path::Avx2) return {MaxRowsAvx2, MaxRowsReversedAvx2, MaxPiecesAvx2};
 #endif
   (void)path;
-  return {MaxRowsPortable, nullptr};
+  return {MaxRowsPortable, nullptr, nullptr};
 }
 
 Kernels Best() { return For(Has(Path::Avx2) ? Path::Avx2 : Path::Portable); }
