@@ -181,6 +181,7 @@ BrushStampKernel::Axis BrushStampKernel::MakeAxis(double size, bool mirror, int 
       r.table = partner;
       r.reversed = true;
       r.m = a.whole - (i + partner != a.k ? 1 : 0);  // i + i' is k or k + q
+      r.sign = -1;
     }
     r.index = a.slot[r.table] * indexStep;
     int lo, hi;
@@ -253,10 +254,9 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
   r.x1 = std::min({kx1, w, px.base + rx.hi});
   r.y1 = std::min({ky1, h, py.base + ry.hi});
   if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
-  const int col = rx.reversed ? rx.m - (r.x0 - px.base) : r.x0 - px.base;
-  const int row = ry.reversed ? ry.m - (r.y0 - py.base) : r.y0 - py.base;
+  const int col = rx.m + rx.sign * (r.x0 - px.base), row = ry.m + ry.sign * (r.y0 - py.base);
   out.src = t + static_cast<ptrdiff_t>(row) * cw_ + col;
-  out.sstride = ry.reversed ? -cw_ : cw_;
+  out.sstride = ry.sign * cw_;
   out.reversed = rx.reversed;
   return true;
 }
@@ -296,8 +296,7 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
   // the phases in no order), so all are planned and their rows fetched first, and the fetches
   // overlap each other.
   IntRect all{w, h, 0, 0};
-  bool any = false;
-  Planned planned[kAhead];
+  Planned* planned = planned_;
   for (size_t i = 0; i < topLeft.size();) {
     size_t n = 0;
     for (; i < topLeft.size() && n < kAhead; ++i)
@@ -312,11 +311,11 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
       if (k + ahead_ < n) Prefetch(planned[order(k + ahead_)]);
       const Planned& p = planned[order(k)];
       Run(p, target, stride, static_cast<size_t>(h) * stride);
-      all = any ? all.Union(p.rect) : p.rect;
-      any = true;
+      all = {std::min(all.x0, p.rect.x0), std::min(all.y0, p.rect.y0), std::max(all.x1, p.rect.x1),
+             std::max(all.y1, p.rect.y1)};
     }
   }
-  return any ? all : IntRect{};
+  return all.Empty() ? IntRect{} : all;
 }
 
 void BrushStampKernel::StampAll(RenderTexture& target, std::span<const Vec2> topLeft) {

@@ -64,6 +64,7 @@ class BrushStampKernel {
     int index = 0;  // its share of the table's index (the slot, times the tables along x for y)
     int m = 0;      // reversed: column c of the phase is column m - c of the table
     bool reversed = false;
+    int sign = 1;   // -1 when reversed: column c of the phase is column m + sign * c
     // The phase's columns that can be non-zero in any row, [lo, hi) from the stamp's base pixel
     // (worked out from the image, so a stamp needs no look at its table to place itself).
     int lo = 0, hi = 0;
@@ -94,6 +95,7 @@ class BrushStampKernel {
   void Run(const Planned& p, uint8_t* target, int stride, size_t bytes) const;
   void Prefetch(const Planned& p) const;
   static constexpr size_t kAhead = 8;  // stamps planned and fetched together
+  Planned planned_[kAhead];
   // profile: the image's largest value in each column (x) or row (y); cells: the table's width or height.
   Axis MakeAxis(double size, bool mirror, int indexStep, const std::vector<int>& profile, int cells) const;
   Pick PickPhase(const Axis& a, int first, int64_t edge) const;  // edge in 32.32 pixels
