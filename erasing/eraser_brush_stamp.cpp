@@ -128,13 +128,13 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   }
   const size_t count = static_cast<size_t>(axisX_.tables) * axisY_.tables;
   constexpr int kPiece = stamp_rows::kPieceBytes;
-  pieces_ = kRows.pieces && cw_ <= 2 * kPiece ? (cw_ + kPiece - 1) / kPiece : 0;
+  pieces_ = kRows.pieces && cw_ <= stamp_rows::kMaxPieces * kPiece ? (cw_ + kPiece - 1) / kPiece : 0;
   span_ = 1;
   for (const PhaseRef& r : axisY_.refs) span_ = std::max(span_, r.hi - r.lo);
   // A stamp's table bytes lie in one run, its rows whole table rows apart.
   prefetchLines_ = (span_ * cw_ + 63) / 64 + 1;
   ahead_ = std::clamp<size_t>(kPrefetchBytes / (64 * prefetchLines_), 1, kAhead);
-  const size_t kSlack = static_cast<size_t>(span_) * cw_ + 2 * kPiece;
+  const size_t kSlack = static_cast<size_t>(span_) * cw_ + stamp_rows::kMaxPieces * kPiece;
   // Every page is taken now (zeroed): phases first used levels later would otherwise grow the
   // process level by level while it holds no more than it did.
   tableStore_.reset(new uint8_t[tableBytes_ * count + 2 * kSlack]());

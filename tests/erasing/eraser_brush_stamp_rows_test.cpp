@@ -48,7 +48,7 @@ TEST(StampRows, EveryPathTakesTheExactMaximum) {
   }
 }
 
-// The piece loop (whole 32-byte pieces, the direction a flag, a fixed number of rows of which
+// The piece loop (whole 16-byte pieces, the direction a flag, a fixed number of rows of which
 // the last two may be left alone): the exact maximum over the rows and lengths asked for, and
 // every other byte it reads and writes (past the length, past the rows) keeps its value.
 TEST(StampRows, PiecesTakeTheExactMaximumAndLeaveTheRest) {
@@ -59,7 +59,7 @@ TEST(StampRows, PiecesTakeTheExactMaximumAndLeaveTheRest) {
     if (!stamp_rows::Has(path) || !stamp_rows::For(path).pieces) continue;
     const stamp_rows::MaxPiecesFn fn = stamp_rows::For(path).pieces;
     for (int n : {1, 5, 16, 17, 31, 32, 33, 47, 63, 64})
-      for (int pieces : {1, 2})
+      for (int pieces = 1; pieces <= stamp_rows::kMaxPieces; ++pieces)
         for (int rows : {kSpan - stamp_rows::kMaskedRows, kSpan - 1, kSpan})
           for (bool reversed : {false, true})
             for (bool bottomUp : {false, true}) {
