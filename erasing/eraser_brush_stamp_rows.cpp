@@ -1,6 +1,7 @@
 #include "erasing/eraser_brush_stamp_rows.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -158,7 +159,7 @@ struct PieceRow {
   __m256i keep[kPairs > 0 ? kPairs : 1];
   __m128i keepOdd;
   __m256i order, halves;
-  ptrdiff_t first, step, oddAt;  // where pairs and the odd piece are read, from s
+  std::ptrdiff_t first, step, oddAt;  // where pairs and the odd piece are read, from s
 };
 
 template <int kPieces>
