@@ -261,7 +261,7 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
   return true;
 }
 
-void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride, size_t bytes) const {
+void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride, size_t bytes, bool upward) const {
   uint8_t* dst = target + static_cast<size_t>(p.rect.y0) * stride + p.rect.x0;
   const int n = p.rect.Width(), rows = p.rect.Height();
   // Short rows in whole pieces over the span, unless the span's last row would run past the
@@ -271,6 +271,13 @@ void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride, size_t
               static_cast<size_t>(pieces_) * stamp_rows::kPieceBytes <=
           bytes)
     return kRows.pieces(dst, stride, p.src, p.sstride, n, rows, span_, p.reversed, pieces_);
+  // Every other wide stamp bottom up: it starts on the rows the one before has just left in the
+  // nearest cache (a wide stamp's rows and table do not all fit there).
+  if (upward) {
+    dst += static_cast<ptrdiff_t>(rows - 1) * stride;
+    return (p.reversed ? kRows.reversed : kRows.forward)(dst, -stride, p.src + static_cast<ptrdiff_t>(rows - 1) * p.sstride,
+                                                         -p.sstride, n, rows);
+  }
   (p.reversed ? kRows.reversed : kRows.forward)(dst, stride, p.src, p.sstride, n, rows);
 }
 
@@ -287,7 +294,7 @@ void BrushStampKernel::Prefetch(const Planned& p) const {
 IntRect BrushStampKernel::Stamp(uint8_t* target, int w, int h, int stride, double x0, double y0) {
   Planned p;
   if (!Plan(w, h, x0, y0, p)) return {};
-  Run(p, target, stride, static_cast<size_t>(h) * stride);
+  Run(p, target, stride, static_cast<size_t>(h) * stride, false);
   return p.rect;
 }
 
@@ -310,7 +317,7 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
     for (size_t k = 0; k < n; ++k) {
       if (k + ahead_ < n) Prefetch(planned[order(k + ahead_)]);
       const Planned& p = planned[order(k)];
-      Run(p, target, stride, static_cast<size_t>(h) * stride);
+      Run(p, target, stride, static_cast<size_t>(h) * stride, k % 2 == 1);
       all = {std::min(all.x0, p.rect.x0), std::min(all.y0, p.rect.y0), std::max(all.x1, p.rect.x1),
              std::max(all.y1, p.rect.y1)};
     }

@@ -92,7 +92,7 @@ class BrushStampKernel {
   };
   bool Plan(int w, int h, double x0, double y0, Planned& out);
   // `bytes`: the target's size (h rows of stride bytes), which whole pieces may not pass.
-  void Run(const Planned& p, uint8_t* target, int stride, size_t bytes) const;
+  void Run(const Planned& p, uint8_t* target, int stride, size_t bytes, bool upward) const;
   void Prefetch(const Planned& p) const;
   static constexpr size_t kAhead = 8;  // stamps planned and fetched together
   Planned planned_[kAhead];
