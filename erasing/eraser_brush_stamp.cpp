@@ -207,7 +207,6 @@ const uint8_t* BrushStampKernel::Table(int ix, int iy) {
   const size_t index = static_cast<size_t>(axisY_.slot[iy]) * axisX_.tables + axisX_.slot[ix];
   uint8_t* t = tables_ + index * tableBytes_;
   if (!ready_[index]) Fill(index, ix, iy);
-  ready_[index] = 1;
   return t;
 }
 
@@ -224,6 +223,7 @@ void BrushStampKernel::Fill(size_t index, int ix, int iy) {
       row[c] = static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
     }
   }
+  ready_[index] = 1;
 }
 
 void BrushStampKernel::FillAllPhases() {
@@ -245,7 +245,7 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
   const PhaseRef &rx = *px.ref, &ry = *py.ref;
   const size_t index = static_cast<size_t>(rx.index) + ry.index;
   uint8_t* t = tables_ + index * tableBytes_;
-  if (!ready_[index]) Fill(index, rx.table, ry.table), ready_[index] = 1;
+  if (!ready_[index]) Fill(index, rx.table, ry.table);
   // Covered, on the target and in the phase's non-zero part (written out: this runs per stamp).
   // Max with zero changes nothing, so leaving the zeros out writes the same pixels.
   IntRect& r = out.rect;

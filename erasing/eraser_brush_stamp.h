@@ -57,18 +57,18 @@ class BrushStampKernel {
   void FillAllPhases();
 
  private:
-  // Phase grid of one axis; mirrored when the brush is symmetric along it.
   // The table a phase reads along one axis: its own, or its mirror's read backwards.
   struct PhaseRef {
     int table = 0;  // the phase read (this one or its mirror)
     int index = 0;  // its share of the table's index (the slot, times the tables along x for y)
-    int m = 0;      // reversed: column c of the phase is column m - c of the table
+    // Column c of the phase is column m + sign * c of the table (m = 0, sign = 1 unless reversed).
+    int m = 0, sign = 1;
     bool reversed = false;
-    int sign = 1;   // -1 when reversed: column c of the phase is column m + sign * c
     // The phase's columns that can be non-zero in any row, [lo, hi) from the stamp's base pixel
     // (worked out from the image, so a stamp needs no look at its table to place itself).
     int lo = 0, hi = 0;
   };
+  // Phase grid of one axis; mirrored when the brush is symmetric along it.
   struct Axis {
     bool mirror = false;
     double phi = 0;  // grid offset, in steps
