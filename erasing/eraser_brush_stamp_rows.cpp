@@ -152,75 +152,78 @@ __attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride
 
 #ifdef QV_HAVE_AVX2_PATH
 // A row of kPieces 16-byte pieces: pairs of them as one 32-byte vector, an odd last one alone.
-template <int kPieces>
+// kBack: the table is read backwards (the bytes ending at each piece's first, reversed).
+template <int kPieces, bool kBack>
 struct PieceRow {
-  static constexpr int kPairs = kPieces / 2;
+  static constexpr int kPairs = kPieces / 2, kPair = 2 * kPieceBytes;
   static constexpr bool kOdd = kPieces % 2 != 0;
-  __m256i keep[kPairs > 0 ? kPairs : 1];
+  // Where pairs and the odd piece are read, from s.
+  static constexpr std::ptrdiff_t kFirst = kBack ? 1 - kPair : 0, kStep = kBack ? -kPair : kPair;
+  static constexpr std::ptrdiff_t kOddAt = kBack ? -kPairs * kPair - (kPieceBytes - 1) : kPairs * kPair;
+  __m256i keep[kPairs > 0 ? kPairs : 1];  // lanes below n
   __m128i keepOdd;
-  __m256i order, halves;
-  std::ptrdiff_t first, step, oddAt;  // where pairs and the odd piece are read, from s
+  __m256i order, halves;  // reversing shuffles (kBack)
 };
 
-template <int kPieces>
-__attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t* s, const PieceRow<kPieces>& k,
+template <int kPieces, bool kBack>
+__attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t* s, const PieceRow<kPieces, kBack>& k,
                                                       __m256i rowKeep) {
-  using K = PieceRow<kPieces>;
+  using K = PieceRow<kPieces, kBack>;
   for (int c = 0; c < K::kPairs; ++c) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k.first + c * k.step));
-    v = _mm256_and_si256(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, k.order), k.halves),
-                         _mm256_and_si256(k.keep[c], rowKeep));
-    __m256i* out = reinterpret_cast<__m256i*>(d + 2 * c * kPieceBytes);
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + K::kFirst + c * K::kStep));
+    if constexpr (kBack) v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, k.order), k.halves);
+    v = _mm256_and_si256(v, _mm256_and_si256(k.keep[c], rowKeep));
+    __m256i* out = reinterpret_cast<__m256i*>(d + c * K::kPair);
     _mm256_storeu_si256(out, _mm256_max_epu8(_mm256_loadu_si256(out), v));
   }
   if constexpr (K::kOdd) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k.oddAt));
-    v = _mm_and_si128(_mm_shuffle_epi8(v, _mm256_castsi256_si128(k.order)),
-                      _mm_and_si128(k.keepOdd, _mm256_castsi256_si128(rowKeep)));
-    __m128i* out = reinterpret_cast<__m128i*>(d + 2 * K::kPairs * kPieceBytes);
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + K::kOddAt));
+    if constexpr (kBack) v = _mm_shuffle_epi8(v, _mm256_castsi256_si128(k.order));
+    v = _mm_and_si128(v, _mm_and_si128(k.keepOdd, _mm256_castsi256_si128(rowKeep)));
+    __m128i* out = reinterpret_cast<__m128i*>(d + K::kPairs * K::kPair);
     _mm_storeu_si128(out, _mm_max_epu8(_mm_loadu_si128(out), v));
   }
 }
 
-template <int kPieces>
+template <int kPieces, bool kBack>
 __attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows,
-                                                int span, bool reversed) {
+                                                int span) {
   // Lanes below n keep the table's bytes; the rest become 0, which leaves the target as it is.
   alignas(32) static const uint8_t kWindow[64] = {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  // Backwards: the bytes ending at the piece's first byte, reversed in each 16, halves swapped.
-  alignas(32) static const uint8_t kOrder[2][32] = {
-      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-      {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
-  alignas(32) static const int32_t kHalves[2][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 6, 7, 0, 1, 2, 3}};
-  using K = PieceRow<kPieces>;
-  constexpr int kPair = 2 * kPieceBytes;
-  const int back = reversed ? 1 : 0;
+  using K = PieceRow<kPieces, kBack>;
   K k;
-  k.order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kOrder[back]));
-  k.halves = _mm256_load_si256(reinterpret_cast<const __m256i*>(kHalves[back]));
-  k.step = back ? -kPair : kPair;
-  k.first = back ? 1 - kPair : 0;
-  k.oddAt = back ? -K::kPairs * kPair - (kPieceBytes - 1) : K::kPairs * kPair;
+  if constexpr (kBack) {
+    k.order = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
+                               5, 4, 3, 2, 1, 0);
+    k.halves = _mm256_setr_epi32(4, 5, 6, 7, 0, 1, 2, 3);
+  }
   for (int c = 0; c < K::kPairs; ++c)
-    k.keep[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWindow + kPair - std::clamp(n - kPair * c, 0, kPair)));
+    k.keep[c] = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(kWindow + K::kPair - std::clamp(n - K::kPair * c, 0, K::kPair)));
   k.keepOdd = _mm_loadu_si128(
-      reinterpret_cast<const __m128i*>(kWindow + kPair - std::clamp(n - kPair * K::kPairs, 0, kPieceBytes)));
+      reinterpret_cast<const __m128i*>(kWindow + K::kPair - std::clamp(n - K::kPair * K::kPairs, 0, kPieceBytes)));
   const __m256i all = _mm256_set1_epi8(-1);
   int r = 0;
-  for (; r < span - kMaskedRows; ++r, d += dstride, s += sstride) PiecesRow<kPieces>(d, s, k, all);
-  for (; r < span; ++r, d += dstride, s += sstride)
-    PiecesRow<kPieces>(d, s, k, _mm256_set1_epi8(static_cast<char>(r < rows ? -1 : 0)));
+  for (; r < span - kMaskedRows; ++r, d += dstride, s += sstride) PiecesRow(d, s, k, all);
+  for (; r < span; ++r, d += dstride, s += sstride) PiecesRow(d, s, k, _mm256_set1_epi8(static_cast<char>(r < rows ? -1 : 0)));
+}
+
+template <int kPieces>
+__attribute__((target("avx2"))) void PiecesEitherWay(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                     int rows, int span, bool reversed) {
+  if (reversed) return PiecesAvx2<kPieces, true>(d, dstride, s, sstride, n, rows, span);
+  PiecesAvx2<kPieces, false>(d, dstride, s, sstride, n, rows, span);
 }
 
 __attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
                                                    int rows, int span, bool reversed, int pieces) {
   switch (pieces) {
-    case 1: return PiecesAvx2<1>(d, dstride, s, sstride, n, rows, span, reversed);
-    case 2: return PiecesAvx2<2>(d, dstride, s, sstride, n, rows, span, reversed);
-    case 3: return PiecesAvx2<3>(d, dstride, s, sstride, n, rows, span, reversed);
-    default: return PiecesAvx2<4>(d, dstride, s, sstride, n, rows, span, reversed);
+    case 1: return PiecesEitherWay<1>(d, dstride, s, sstride, n, rows, span, reversed);
+    case 2: return PiecesEitherWay<2>(d, dstride, s, sstride, n, rows, span, reversed);
+    case 3: return PiecesEitherWay<3>(d, dstride, s, sstride, n, rows, span, reversed);
+    default: return PiecesEitherWay<4>(d, dstride, s, sstride, n, rows, span, reversed);
   }
 }
 #endif
