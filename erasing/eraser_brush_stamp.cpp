@@ -127,10 +127,13 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
     if (q_ == 1 || tableBytes_ * axisX_.tables * axisY_.tables <= kMaxTableBytes) break;
   }
   const size_t count = static_cast<size_t>(axisX_.tables) * axisY_.tables;
-  constexpr int kPiece = stamp_rows::kPieceBytes;
-  pieces_ = kRows.pieces && cw_ <= stamp_rows::kMaxPieces * kPiece ? (cw_ + kPiece - 1) / kPiece : 0;
+  // The widest and tallest a stamp can be, from the phases' non-zero parts.
+  int widest = 1;
   span_ = 1;
+  for (const PhaseRef& r : axisX_.refs) widest = std::max(widest, r.hi - r.lo);
   for (const PhaseRef& r : axisY_.refs) span_ = std::max(span_, r.hi - r.lo);
+  constexpr int kPiece = stamp_rows::kPieceBytes;
+  pieces_ = kRows.pieces && widest <= stamp_rows::kMaxPieces * kPiece ? (widest + kPiece - 1) / kPiece : 0;
   // A stamp's table bytes lie in one run, its rows whole table rows apart.
   prefetchLines_ = (span_ * cw_ + 63) / 64 + 1;
   ahead_ = std::clamp<size_t>(kPrefetchBytes / (64 * prefetchLines_), 1, kAhead);
