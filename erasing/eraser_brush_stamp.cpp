@@ -128,16 +128,15 @@ void BrushStampKernel::Prepare(const Texture& image, double widthPx, double heig
   }
   const size_t count = static_cast<size_t>(axisX_.tables) * axisY_.tables;
   // The widest and tallest a stamp can be, from the phases' non-zero parts.
-  int widest = 1;
-  span_ = 1;
+  int widest = 1, tallest = 1;
   for (const PhaseRef& r : axisX_.refs) widest = std::max(widest, r.hi - r.lo);
-  for (const PhaseRef& r : axisY_.refs) span_ = std::max(span_, r.hi - r.lo);
+  for (const PhaseRef& r : axisY_.refs) tallest = std::max(tallest, r.hi - r.lo);
   constexpr int kPiece = stamp_rows::kPieceBytes;
   pieces_ = kRows.pieces && widest <= stamp_rows::kMaxPieces * kPiece ? (widest + kPiece - 1) / kPiece : 0;
   // A stamp's table bytes lie in one run, its rows whole table rows apart.
-  prefetchLines_ = (span_ * cw_ + 63) / 64 + 1;
+  prefetchLines_ = (tallest * cw_ + 63) / 64 + 1;
   ahead_ = std::clamp<size_t>(kPrefetchBytes / (64 * prefetchLines_), 1, kAhead);
-  const size_t kSlack = static_cast<size_t>(span_) * cw_ + stamp_rows::kMaxPieces * kPiece;
+  const size_t kSlack = stamp_rows::kMaxPieces * kPiece;
   // Every page is taken now (zeroed): phases first used levels later would otherwise grow the
   // process level by level while it holds no more than it did.
   tableStore_.reset(new uint8_t[tableBytes_ * count + 2 * kSlack]());
@@ -267,13 +266,11 @@ bool BrushStampKernel::Plan(int w, int h, double x0, double y0, Planned& out) {
 void BrushStampKernel::Run(const Planned& p, uint8_t* target, int stride, size_t bytes, bool upward) const {
   uint8_t* dst = target + static_cast<size_t>(p.rect.y0) * stride + p.rect.x0;
   const int n = p.rect.Width(), rows = p.rect.Height();
-  // Short rows in whole pieces over the span, unless the span's last row would run past the
-  // target (or the stamp is cut short by its edge).
-  if (pieces_ && rows >= span_ - stamp_rows::kMaskedRows &&
-      static_cast<size_t>(p.rect.y0 + span_ - 1) * stride + p.rect.x0 +
-              static_cast<size_t>(pieces_) * stamp_rows::kPieceBytes <=
-          bytes)
-    return kRows.pieces(dst, stride, p.src, p.sstride, n, rows, span_, p.reversed, pieces_);
+  // Short rows in whole pieces, unless the last row's would run past the target.
+  if (pieces_ && static_cast<size_t>(p.rect.y1 - 1) * stride + p.rect.x0 +
+                         static_cast<size_t>(pieces_) * stamp_rows::kPieceBytes <=
+                     bytes)
+    return kRows.pieces(dst, stride, p.src, p.sstride, n, rows, p.reversed, pieces_);
   // Every other wide stamp bottom up: it starts on the rows the one before has just left in the
   // nearest cache (a wide stamp's rows and table do not all fit there).
   if (upward) {

@@ -118,7 +118,6 @@ class BrushStampKernel {
   std::unique_ptr<uint8_t[]> tableStore_;
   uint8_t* tables_ = nullptr;
   int pieces_ = 0;  // rows go in this many whole pieces (0: row by row)
-  int span_ = 0;    // the most rows a stamp can have
   int prefetchLines_ = 0;
   size_t ahead_ = 1;  // stamps whose tables are fetched before they are written
   std::vector<uint8_t> ready_;

@@ -166,28 +166,26 @@ struct PieceRow {
 };
 
 template <int kPieces, bool kBack>
-__attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t* s, const PieceRow<kPieces, kBack>& k,
-                                                      __m256i rowKeep) {
+__attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t* s, const PieceRow<kPieces, kBack>& k) {
   using K = PieceRow<kPieces, kBack>;
   for (int c = 0; c < K::kPairs; ++c) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + K::kFirst + c * K::kStep));
     if constexpr (kBack) v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, k.order), k.halves);
-    v = _mm256_and_si256(v, _mm256_and_si256(k.keep[c], rowKeep));
+    v = _mm256_and_si256(v, k.keep[c]);
     __m256i* out = reinterpret_cast<__m256i*>(d + c * K::kPair);
     _mm256_storeu_si256(out, _mm256_max_epu8(_mm256_loadu_si256(out), v));
   }
   if constexpr (K::kOdd) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + K::kOddAt));
     if constexpr (kBack) v = _mm_shuffle_epi8(v, _mm256_castsi256_si128(k.order));
-    v = _mm_and_si128(v, _mm_and_si128(k.keepOdd, _mm256_castsi256_si128(rowKeep)));
+    v = _mm_and_si128(v, k.keepOdd);
     __m128i* out = reinterpret_cast<__m128i*>(d + K::kPairs * K::kPair);
     _mm_storeu_si128(out, _mm_max_epu8(_mm_loadu_si128(out), v));
   }
 }
 
 template <int kPieces, bool kBack>
-__attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows,
-                                                int span) {
+__attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
   // Lanes below n keep the table's bytes; the rest become 0, which leaves the target as it is.
   alignas(32) static const uint8_t kWindow[64] = {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -204,26 +202,23 @@ __attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const u
         reinterpret_cast<const __m256i*>(kWindow + K::kPair - std::clamp(n - K::kPair * c, 0, K::kPair)));
   k.keepOdd = _mm_loadu_si128(
       reinterpret_cast<const __m128i*>(kWindow + K::kPair - std::clamp(n - K::kPair * K::kPairs, 0, kPieceBytes)));
-  const __m256i all = _mm256_set1_epi8(-1);
-  int r = 0;
-  for (; r < span - kMaskedRows; ++r, d += dstride, s += sstride) PiecesRow(d, s, k, all);
-  for (; r < span; ++r, d += dstride, s += sstride) PiecesRow(d, s, k, _mm256_set1_epi8(static_cast<char>(r < rows ? -1 : 0)));
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) PiecesRow(d, s, k);
 }
 
 template <int kPieces>
 __attribute__((target("avx2"))) void PiecesEitherWay(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
-                                                     int rows, int span, bool reversed) {
-  if (reversed) return PiecesAvx2<kPieces, true>(d, dstride, s, sstride, n, rows, span);
-  PiecesAvx2<kPieces, false>(d, dstride, s, sstride, n, rows, span);
+                                                     int rows, bool reversed) {
+  if (reversed) return PiecesAvx2<kPieces, true>(d, dstride, s, sstride, n, rows);
+  PiecesAvx2<kPieces, false>(d, dstride, s, sstride, n, rows);
 }
 
 __attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
-                                                   int rows, int span, bool reversed, int pieces) {
+                                                   int rows, bool reversed, int pieces) {
   switch (pieces) {
-    case 1: return PiecesEitherWay<1>(d, dstride, s, sstride, n, rows, span, reversed);
-    case 2: return PiecesEitherWay<2>(d, dstride, s, sstride, n, rows, span, reversed);
-    case 3: return PiecesEitherWay<3>(d, dstride, s, sstride, n, rows, span, reversed);
-    default: return PiecesEitherWay<4>(d, dstride, s, sstride, n, rows, span, reversed);
+    case 1: return PiecesEitherWay<1>(d, dstride, s, sstride, n, rows, reversed);
+    case 2: return PiecesEitherWay<2>(d, dstride, s, sstride, n, rows, reversed);
+    case 3: return PiecesEitherWay<3>(d, dstride, s, sstride, n, rows, reversed);
+    default: return PiecesEitherWay<4>(d, dstride, s, sstride, n, rows, reversed);
   }
 }
 #endif

@@ -48,38 +48,36 @@ TEST(StampRows, EveryPathTakesTheExactMaximum) {
   }
 }
 
-// The piece loop (whole 16-byte pieces, the direction a flag, a fixed number of rows of which
-// the last two may be left alone): the exact maximum over the rows and lengths asked for, and
-// every other byte it reads and writes (past the length, past the rows) keeps its value.
+// The piece loop (whole 16-byte pieces, the direction a flag): the exact maximum over the rows
+// and lengths asked for, and every other byte it reads and writes (past the length) keeps its value.
 TEST(StampRows, PiecesTakeTheExactMaximumAndLeaveTheRest) {
   std::mt19937 rng(12);
   std::uniform_int_distribution<int> byte(0, 255);
-  constexpr int kSpan = 6, kStride = 100, kTableStride = 70, kMargin = 80;
+  constexpr int kRows = 5, kStride = 100, kTableStride = 70, kMargin = 80;
   for (Path path : {Path::Avx2, Path::Portable}) {
     if (!stamp_rows::Has(path) || !stamp_rows::For(path).pieces) continue;
     const stamp_rows::MaxPiecesFn fn = stamp_rows::For(path).pieces;
     for (int n : {1, 5, 16, 17, 31, 32, 33, 47, 63, 64})
       for (int pieces = 1; pieces <= stamp_rows::kMaxPieces; ++pieces)
-        for (int rows : {kSpan - stamp_rows::kMaskedRows, kSpan - 1, kSpan})
-          for (bool reversed : {false, true})
-            for (bool bottomUp : {false, true}) {
-              if (n > pieces * stamp_rows::kPieceBytes) continue;
-              std::vector<uint8_t> table(kTableStride * kSpan + 2 * kMargin), target(kStride * (kSpan + 1));
-              for (auto& v : table) v = static_cast<uint8_t>(byte(rng));
-              for (auto& v : target) v = static_cast<uint8_t>(byte(rng));
-              std::vector<uint8_t> want = target;
-              const int x0 = 3, c0 = reversed ? 64 : 2;
-              for (int r = 0; r < rows; ++r)
-                for (int i = 0; i < n; ++i) {
-                  const int row = bottomUp ? kSpan - 1 - r : r;
-                  uint8_t& w = want[r * kStride + x0 + i];
-                  w = std::max(w, table[kMargin + row * kTableStride + c0 + (reversed ? -i : i)]);
-                }
-              const uint8_t* s = table.data() + kMargin + (bottomUp ? (kSpan - 1) * kTableStride : 0) + c0;
-              fn(target.data() + x0, kStride, s, bottomUp ? -kTableStride : kTableStride, n, rows, kSpan, reversed, pieces);
-              EXPECT_EQ(target, want) << "length " << n << " pieces " << pieces << " rows " << rows
-                                      << (reversed ? " reversed" : "") << (bottomUp ? " bottom up" : "");
-            }
+        for (bool reversed : {false, true})
+          for (bool bottomUp : {false, true}) {
+            if (n > pieces * stamp_rows::kPieceBytes) continue;
+            std::vector<uint8_t> table(kTableStride * kRows + 2 * kMargin), target(kStride * (kRows + 1));
+            for (auto& v : table) v = static_cast<uint8_t>(byte(rng));
+            for (auto& v : target) v = static_cast<uint8_t>(byte(rng));
+            std::vector<uint8_t> want = target;
+            const int x0 = 3, c0 = reversed ? 64 : 2;
+            for (int r = 0; r < kRows; ++r)
+              for (int i = 0; i < n; ++i) {
+                const int row = bottomUp ? kRows - 1 - r : r;
+                uint8_t& w = want[r * kStride + x0 + i];
+                w = std::max(w, table[kMargin + row * kTableStride + c0 + (reversed ? -i : i)]);
+              }
+            const uint8_t* s = table.data() + kMargin + (bottomUp ? (kRows - 1) * kTableStride : 0) + c0;
+            fn(target.data() + x0, kStride, s, bottomUp ? -kTableStride : kTableStride, n, kRows, reversed, pieces);
+            EXPECT_EQ(target, want) << "length " << n << " pieces " << pieces << (reversed ? " reversed" : "")
+                                    << (bottomUp ? " bottom up" : "");
+          }
   }
 }
 
