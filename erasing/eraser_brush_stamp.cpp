@@ -304,6 +304,7 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
   // overlap each other.
   IntRect all{w, h, 0, 0};
   Planned* planned = planned_;
+  const size_t bytes = static_cast<size_t>(h) * stride;
   for (size_t i = 0; i < topLeft.size();) {
     size_t n = 0;
     for (; i < topLeft.size() && n < kAhead; ++i)
@@ -317,7 +318,7 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
     for (size_t k = 0; k < n; ++k) {
       if (k + ahead_ < n) Prefetch(planned[order(k + ahead_)]);
       const Planned& p = planned[order(k)];
-      Run(p, target, stride, static_cast<size_t>(h) * stride, k % 2 == 1);
+      Run(p, target, stride, bytes, k % 2 == 1);
       all = {std::min(all.x0, p.rect.x0), std::min(all.y0, p.rect.y0), std::max(all.x1, p.rect.x1),
              std::max(all.y1, p.rect.y1)};
     }

@@ -61,48 +61,36 @@ inline void MaxRowSse2(uint8_t* d, const uint8_t* s, int n) {
 }
 #endif
 
-inline void MaxRowPortable(uint8_t* d, const uint8_t* s, int n) {
-#if defined(__SSE2__)
-  MaxRowSse2(d, s, n);
-#else
-  MaxScalar(d, s, n);
-#endif
-}
-
 void MaxRowsPortable(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowPortable(d, s, n);
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+#if defined(__SSE2__)
+    MaxRowSse2(d, s, n);
+#else
+    MaxScalar(d, s, n);
+#endif
+  }
 }
-
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QV_HAVE_AVX2_PATH 1
-// n >= 32.
-__attribute__((target("avx2"))) inline void MaxRowLongAvx2(uint8_t* d, const uint8_t* s, int n) {
-  int i = 0;
-  for (; i + 64 < n; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
-  }
-  const int j = n - 32;
-  const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-  const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-  const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-}
-
 __attribute__((target("avx2"))) void MaxRowsAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
   if (n < 32) return MaxRowsPortable(d, dstride, s, sstride, n, rows);
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowLongAvx2(d, s, n);
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    int i = 0;
+    for (; i + 64 < n; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, b));
+    }
+    const int j = n - 32;
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+  }
 }
-
-__attribute__((target("avx2"))) inline void MaxRowAvx2(uint8_t* d, const uint8_t* s, int n) {
-  if (n < 32) return MaxRowPortable(d, s, n);
-  MaxRowLongAvx2(d, s, n);
-}
-
 #endif
 
 // The same for a table read backwards along the row: d[i] = max(d[i], s[-i]).
@@ -116,41 +104,36 @@ __attribute__((target("avx2"))) inline __m128i Load16Reversed(const uint8_t* p, 
   return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 15)), rev);
 }
 
-__attribute__((target("avx2"))) inline void MaxRowReversedAvx2(uint8_t* d, const uint8_t* s, int n) {
+__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                          int rows) {
   const __m128i rev16 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i rev32 = _mm256_broadcastsi128_si256(rev16);
-  if (n >= 32) {
-    int i = 0;
-    for (; i + 64 < n; i += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    if (n >= 32) {
+      int i = 0;
+      for (; i + 64 < n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a, Load32Reversed(s - i, rev32)));
+      }
+      const int j = n - 32;
+      const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+      const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
+    } else if (n >= 16) {
+      const int j = n - 16;
+      const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+      const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
+    } else {
+      for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
     }
-    const int j = n - 32;
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
-    const __m256i b0 = Load32Reversed(s - i, rev32), b1 = Load32Reversed(s - j, rev32);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu8(a0, b0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), _mm256_max_epu8(a1, b1));
-  } else if (n >= 16) {
-    const int j = n - 16;
-    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-    const __m128i b0 = Load16Reversed(s, rev16), b1 = Load16Reversed(s - j, rev16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_max_epu8(a0, b0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_max_epu8(a1, b1));
-  } else {
-    for (int i = 0; i < n; ++i) d[i] = std::max(d[i], s[-i]);
   }
 }
 
-__attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
-                                                          int rows) {
-  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) MaxRowReversedAvx2(d, s, n);
-}
-
-#endif
-
-#ifdef QV_HAVE_AVX2_PATH
 // A row of kPieces 16-byte pieces: pairs of them as one 32-byte vector, an odd last one alone.
 // kBack: the table is read backwards (the bytes ending at each piece's first, reversed).
 template <int kPieces, bool kBack>
