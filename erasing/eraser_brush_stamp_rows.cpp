@@ -204,6 +204,43 @@ __attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, cons
     default: return PiecesEitherWay<4>(d, dstride, s, sstride, n, rows, reversed);
   }
 }
+
+// The row loops again with 64-byte vectors, for rows of 64 bytes or more (a 128 px stamp's row
+// is two): half the instructions per row, so more rows are under way while table lines arrive.
+#define QV_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+QV_AVX512 void MaxRowsAvx512(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
+  if (n < 64) return MaxRowsAvx2(d, dstride, s, sstride, n, rows);
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    int i = 0;
+    for (; i + 128 < n; i += 64)
+      _mm512_storeu_si512(d + i, _mm512_max_epu8(_mm512_loadu_si512(d + i), _mm512_loadu_si512(s + i)));
+    const int j = n - 64;
+    const __m512i a0 = _mm512_loadu_si512(d + i), a1 = _mm512_loadu_si512(d + j);
+    const __m512i b0 = _mm512_loadu_si512(s + i), b1 = _mm512_loadu_si512(s + j);
+    _mm512_storeu_si512(d + i, _mm512_max_epu8(a0, b0));
+    _mm512_storeu_si512(d + j, _mm512_max_epu8(a1, b1));
+  }
+}
+
+QV_AVX512 void MaxRowsReversedAvx512(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
+  if (n < 64) return MaxRowsReversedAvx2(d, dstride, s, sstride, n, rows);
+  const __m512i last = _mm512_set_epi64(0x0001020304050607, 0x08090A0B0C0D0E0F, 0x1011121314151617, 0x18191A1B1C1D1E1F,
+                                        0x2021222324252627, 0x28292A2B2C2D2E2F, 0x3031323334353637, 0x38393A3B3C3D3E3F);
+  // The 64 bytes ending at p, last first (every lane kept: the unmasked form warns on GCC 12).
+  auto back = [last](const uint8_t* p) QV_AVX512 {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, last, _mm512_loadu_si512(p - 63));
+  };
+  for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+    int i = 0;
+    for (; i + 128 < n; i += 64) _mm512_storeu_si512(d + i, _mm512_max_epu8(_mm512_loadu_si512(d + i), back(s - i)));
+    const int j = n - 64;
+    const __m512i a0 = _mm512_loadu_si512(d + i), a1 = _mm512_loadu_si512(d + j);
+    const __m512i b0 = back(s - i), b1 = back(s - j);
+    _mm512_storeu_si512(d + i, _mm512_max_epu8(a0, b0));
+    _mm512_storeu_si512(d + j, _mm512_max_epu8(a1, b1));
+  }
+}
+#undef QV_AVX512
 #endif
 
 }  // namespace
@@ -211,6 +248,8 @@ __attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, cons
 bool Has(Path path) {
 #ifdef QV_HAVE_AVX2_PATH
   if (path == Path::Avx2) return __builtin_cpu_supports("avx2");
+  if (path == Path::Avx512)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #endif
   return path == Path::Portable;
 }
@@ -218,11 +257,16 @@ bool Has(Path path) {
 Kernels For(Path path) {
 #ifdef QV_HAVE_AVX2_PATH
   if (path == Path::Avx2) return {MaxRowsAvx2, MaxRowsReversedAvx2, MaxPiecesAvx2};
+  if (path == Path::Avx512) return {MaxRowsAvx512, MaxRowsReversedAvx512, MaxPiecesAvx2};
 #endif
   (void)path;
   return {MaxRowsPortable, nullptr, nullptr};
 }
 
-Kernels Best() { return For(Has(Path::Avx2) ? Path::Avx2 : Path::Portable); }
+Kernels Best() {
+  for (Path path : {Path::Avx512, Path::Avx2})
+    if (Has(path)) return For(path);
+  return For(Path::Portable);
+}
 
 }  // namespace qv::stamp_rows

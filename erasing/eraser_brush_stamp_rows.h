@@ -23,7 +23,7 @@ struct Kernels {
   MaxPiecesFn pieces = nullptr;  // none on this path
 };
 
-enum class Path { Avx2, Portable };
+enum class Path { Avx512, Avx2, Portable };  // Avx512 also needs AVX2 (short rows go there)
 bool Has(Path path);  // whether this processor runs it
 Kernels For(Path path);
 Kernels Best();  // the fastest this processor has

@@ -11,15 +11,15 @@ namespace {
 using stamp_rows::Path;
 
 // Every row loop this processor runs takes the byte-wise maximum exactly, at row lengths on
-// both sides of each piece size it uses (4, 8, 16, 32 bytes, and their overlapping tails),
+// both sides of each piece size it uses (4, 8, 16, 32, 64 bytes, and their overlapping tails),
 // reading the table forwards and backwards, top down and bottom up, and touches no byte
 // outside the rows it was given.
 TEST(StampRows, EveryPathTakesTheExactMaximum) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> byte(0, 255);
-  const int lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 130};
-  constexpr int kRows = 5, kStride = 160, kTableStride = 150, kMargin = 40;
-  for (Path path : {Path::Avx2, Path::Portable}) {
+  const int lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 130, 191, 192, 193, 250};
+  constexpr int kRows = 5, kStride = 270, kTableStride = 260, kMargin = 70;
+  for (Path path : {Path::Avx512, Path::Avx2, Path::Portable}) {
     if (!stamp_rows::Has(path)) continue;
     const stamp_rows::Kernels k = stamp_rows::For(path);
     for (int n : lengths)
@@ -54,7 +54,7 @@ TEST(StampRows, PiecesTakeTheExactMaximumAndLeaveTheRest) {
   std::mt19937 rng(12);
   std::uniform_int_distribution<int> byte(0, 255);
   constexpr int kRows = 5, kStride = 100, kTableStride = 70, kMargin = 80;
-  for (Path path : {Path::Avx2, Path::Portable}) {
+  for (Path path : {Path::Avx512, Path::Avx2, Path::Portable}) {
     if (!stamp_rows::Has(path) || !stamp_rows::For(path).pieces) continue;
     const stamp_rows::MaxPiecesFn fn = stamp_rows::For(path).pieces;
     for (int n : {1, 5, 16, 17, 31, 32, 33, 47, 63, 64})
