@@ -3,6 +3,7 @@
 // image, non-integer positions. Timed: stamping alone. Baselines: pixman ADD of a pre-scaled
 // stamp at integer positions, and pixman bilinear at the same sub-pixel positions. Before
 // timing, our stroke is checked against a double-precision reference (worst error in levels).
+// Repetitions of ours and the baselines run interleaved in random order.
 //
 // B3, whole erase pass: a replayed 10-second stroke of fast zig-zags sampled at 120 Hz over
 // 8 layers with 512 x 512 masks and 300 check points. Timed per frame: the engine frame that
@@ -25,6 +26,8 @@
 #include <new>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "erasing/eraser_brush.h"
 #include "erasing/eraser_brush_stamp.h"
@@ -234,9 +237,22 @@ void B1_PixmanBilinear(benchmark::State& state) {
   SetStampCounters(state, d);
 }
 
-BENCHMARK(B1_Ours)->Name("B1_Stamp/ours")->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(B1_PixmanInteger)->Name("B1_Stamp/pixman_int")->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(B1_PixmanBilinear)->Name("B1_Stamp/pixman_bilinear")->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+// Fixed iteration counts (about half a second a repetition here): repetitions run interleaved
+// with the baselines' (see main), and interleaved repetitions must all count the same.
+struct B1Contender {
+  const char* name;
+  void (*run)(benchmark::State&);
+  int iterations[4];  // at 16, 32, 64 and 128 px
+};
+const B1Contender kB1[] = {{"B1_Stamp/ours", B1_Ours, {1400, 1000, 450, 150}},
+                           {"B1_Stamp/pixman_int", B1_PixmanInteger, {350, 200, 100, 50}},
+                           {"B1_Stamp/pixman_bilinear", B1_PixmanBilinear, {20, 6, 2, 1}}};
+const bool kB1Registered = [] {
+  for (const B1Contender& c : kB1)
+    for (int i = 0; i < 4; ++i)
+      benchmark::RegisterBenchmark(c.name, c.run)->Arg(16 << i)->Iterations(c.iterations[i])->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 // ---- B3 ------------------------------------------------------------------------------------
 
@@ -599,6 +615,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace qv
 
 int main(int argc, char** argv) {
+  // Every repetition in random order across ours and the baselines, so a slow spell of the host
+  // (it is shared) moves both sides of a ratio, not one.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
   qv::RatioReporter reporter;
-  return qv::bench::RunWith(argc, argv, reporter);
+  return qv::bench::RunWith(count, args.data(), reporter);
 }
