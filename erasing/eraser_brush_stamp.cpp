@@ -306,15 +306,22 @@ IntRect BrushStampKernel::StampMany(uint8_t* target, int w, int h, int stride, s
   Planned* planned = planned_;
   const size_t bytes = static_cast<size_t>(h) * stride;
   for (size_t i = 0; i < topLeft.size();) {
+    // When the whole batch is fetched ahead, each stamp's fetch starts as soon as it is planned
+    // and overlaps planning the rest.
+    const bool fetchAll = ahead_ >= kAhead;
     size_t n = 0;
     for (; i < topLeft.size() && n < kAhead; ++i)
-      if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) n++;
+      if (Plan(w, h, topLeft[i].x, topLeft[i].y, planned[n])) {
+        if (fetchAll) Prefetch(planned[n]);
+        n++;
+      }
     // Neighbours along a stroke overlap most: written one after the other, the second reads
     // rows the first is still storing, and waits for them. Every other one first (0, 2, 4, 6,
     // then 1, 3, 5, 7) puts more rows between them; the maximum is the same in any order.
     auto order = [n](size_t k) { return k < (n + 1) / 2 ? 2 * k : 2 * (k - (n + 1) / 2) + 1; };
     // As many fetched ahead as the nearest cache holds beside the target's rows.
-    for (size_t k = 0; k < std::min(n, ahead_); ++k) Prefetch(planned[order(k)]);
+    if (!fetchAll)
+      for (size_t k = 0; k < std::min(n, ahead_); ++k) Prefetch(planned[order(k)]);
     for (size_t k = 0; k < n; ++k) {
       if (k + ahead_ < n) Prefetch(planned[order(k + ahead_)]);
       const Planned& p = planned[order(k)];

@@ -134,6 +134,12 @@ __attribute__((target("avx2"))) void MaxRowsReversedAvx2(uint8_t* d, int dstride
   }
 }
 
+// Lanes below n keep the table's bytes (the 32 bytes from kWindow + 32 - n on); the rest become
+// 0, which leaves the target as it is.
+alignas(32) const uint8_t kWindow[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // A row of kPieces 16-byte pieces: pairs of them as one 32-byte vector, an odd last one alone.
 // kBack: the table is read backwards (the bytes ending at each piece's first, reversed).
 template <int kPieces, bool kBack>
@@ -169,10 +175,6 @@ __attribute__((target("avx2"))) inline void PiecesRow(uint8_t* d, const uint8_t*
 
 template <int kPieces, bool kBack>
 __attribute__((target("avx2"))) void PiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n, int rows) {
-  // Lanes below n keep the table's bytes; the rest become 0, which leaves the target as it is.
-  alignas(32) static const uint8_t kWindow[64] = {
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   using K = PieceRow<kPieces, kBack>;
   K k;
   if constexpr (kBack) {
@@ -195,11 +197,46 @@ __attribute__((target("avx2"))) void PiecesEitherWay(uint8_t* d, int dstride, co
   PiecesAvx2<kPieces, false>(d, dstride, s, sstride, n, rows);
 }
 
+// One piece or one pair without a branch on the direction, which is a coin toss per stamp: a
+// forward row goes through the same shuffles, in an order that leaves every byte in place.
+template <int kPieces>
+__attribute__((target("avx2"))) void ShortAnyWay(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
+                                                 int rows, bool reversed) {
+  static_assert(kPieces == 1 || kPieces == 2);
+  constexpr int kBytes = kPieces * kPieceBytes;
+  alignas(32) static const uint8_t kOrder[2][32] = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+      {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+  alignas(32) static const int32_t kHalves[2][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 6, 7, 0, 1, 2, 3}};
+  const int back = reversed ? 1 : 0;
+  s -= back * (kBytes - 1);  // backwards, the bytes ending at s
+  const uint8_t* keepAt = kWindow + 32 - std::clamp(n, 0, kBytes);
+  if constexpr (kPieces == 1) {
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kOrder[back]));
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keepAt));
+    for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+      const __m128i v = _mm_and_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order), keep);
+      __m128i* out = reinterpret_cast<__m128i*>(d);
+      _mm_storeu_si128(out, _mm_max_epu8(_mm_loadu_si128(out), v));
+    }
+  } else {
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kOrder[back]));
+    const __m256i halves = _mm256_load_si256(reinterpret_cast<const __m256i*>(kHalves[back]));
+    const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keepAt));
+    for (int r = 0; r < rows; ++r, d += dstride, s += sstride) {
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+      const __m256i v = _mm256_and_si256(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(t, order), halves), keep);
+      __m256i* out = reinterpret_cast<__m256i*>(d);
+      _mm256_storeu_si256(out, _mm256_max_epu8(_mm256_loadu_si256(out), v));
+    }
+  }
+}
+
 __attribute__((target("avx2"))) void MaxPiecesAvx2(uint8_t* d, int dstride, const uint8_t* s, int sstride, int n,
                                                    int rows, bool reversed, int pieces) {
   switch (pieces) {
-    case 1: return PiecesEitherWay<1>(d, dstride, s, sstride, n, rows, reversed);
-    case 2: return PiecesEitherWay<2>(d, dstride, s, sstride, n, rows, reversed);
+    case 1: return ShortAnyWay<1>(d, dstride, s, sstride, n, rows, reversed);
+    case 2: return ShortAnyWay<2>(d, dstride, s, sstride, n, rows, reversed);
     case 3: return PiecesEitherWay<3>(d, dstride, s, sstride, n, rows, reversed);
     default: return PiecesEitherWay<4>(d, dstride, s, sstride, n, rows, reversed);
   }
