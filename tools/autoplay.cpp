@@ -264,6 +264,7 @@ std::pair<double, double> ResidentMb() {
 }
 
 std::string MemoryFigures() {
+  ReturnFreedMemory();
   const auto [rss, hwm] = ResidentMb();
   char text[96];
   std::snprintf(text, sizeof text, ", rss %.1f MB, peak %.1f MB, textures %.1f MB", rss, hwm,
