@@ -264,6 +264,8 @@ std::pair<double, double> ResidentMb() {
 }
 
 std::string MemoryFigures() {
+  // What the game holds, as every level load leaves it: the free pages the allocator happens to
+  // keep differ from run to run of the same play.
   ReturnFreedMemory();
   const auto [rss, hwm] = ResidentMb();
   char text[96];
